@@ -1,0 +1,504 @@
+"""Drives a built X11 program from outside, on a private Xvfb.
+
+Standard library only. The X work is done by the usual command-line tools
+(xdotool, xwininfo, xprop, ImageMagick's import) plus our small xsendclose,
+which plays the part of a window manager's close button.
+
+    with harness.Session(harness.binary_or_skip()) as s:
+        w = s.wait_for_window("Gyrolith")
+        shot = s.screenshot(window=w)
+        s.close(w)
+        assert s.wait_exit(10) == 0
+
+Regions are (x, y, width, height) tuples in window pixels.
+"""
+
+import hashlib
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_SCREEN = "1280x1024x24"
+
+
+class HarnessError(RuntimeError):
+    pass
+
+
+def binary_or_skip():
+    """The program under test from GYROLITH_BINARY, or skip the calling test."""
+    path = os.environ.get("GYROLITH_BINARY")
+    if not path:
+        raise unittest.SkipTest("GYROLITH_BINARY is not set")
+    if not os.access(path, os.X_OK):
+        raise unittest.SkipTest(f"GYROLITH_BINARY={path} is not an executable")
+    return path
+
+
+def source_dir():
+    return os.environ.get("GYROLITH_SOURCE_DIR") or os.path.dirname(os.path.dirname(HERE))
+
+
+def tool_path(name):
+    """Path of one of our C helpers (xsendclose, xtestwin).
+
+    CTest hands in the CMake-built ones via GYROLITH_<NAME>; otherwise the
+    source is compiled once into a per-user cache keyed by its content, so
+    parallel runs and edits to the source both stay safe."""
+    given = os.environ.get("GYROLITH_" + name.upper())
+    if given:
+        if not os.access(given, os.X_OK):
+            raise HarnessError(f"GYROLITH_{name.upper()}={given} is not an executable")
+        return given
+    source = os.path.join(HERE, name + ".c")
+    with open(source, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:16]
+    cache = os.path.join(tempfile.gettempdir(), f"gyrolith-e2e-tools-{os.getuid()}")
+    os.makedirs(cache, exist_ok=True)
+    target = os.path.join(cache, f"{name}-{digest}")
+    if not os.access(target, os.X_OK):
+        partial = f"{target}.{os.getpid()}.tmp"
+        result = subprocess.run(["cc", "-O2", "-o", partial, source, "-lX11"],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise HarnessError(f"building {name} failed:\n{result.stderr}")
+        os.replace(partial, target)
+    return target
+
+
+# --- images ----------------------------------------------------------------
+
+class Image:
+    """Raw 8-bit RGB pixels, rows top to bottom."""
+
+    def __init__(self, width, height, rgb, alpha=None):
+        if len(rgb) != width * height * 3:
+            raise ValueError("pixel data does not match the size")
+        self.width, self.height, self.rgb, self.alpha = width, height, bytes(rgb), alpha
+
+    @property
+    def size(self):
+        return self.width, self.height
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, region):
+        x, y, w, h = _clip(region, self)
+        rows = [self.rgb[((y + r) * self.width + x) * 3:((y + r) * self.width + x + w) * 3]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def pixels(self, region=None):
+        """Iterates (r, g, b) over the image or a region of it."""
+        data = self.crop(region).rgb if region else self.rgb
+        return zip(data[0::3], data[1::3], data[2::3])
+
+    def to_ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
+    def save_png(self, path):
+        _run(["convert", "ppm:-", "png:" + path], input=self.to_ppm())
+        return path
+
+    @classmethod
+    def load(cls, path):
+        """Any image ImageMagick reads (PNG, BMP, ICO, ...), first frame."""
+        return parse_ppm(_run(["convert", path + "[0]", "-depth", "8", "ppm:-"]).stdout)
+
+
+def parse_ppm(data):
+    """Parses binary PPM (P6), as ImageMagick writes it, into an Image."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6":
+        raise HarnessError(f"not a binary PPM: {fields[0]!r}")
+    width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+    body = data[pos + 1:]
+    if maxval < 256:
+        rgb = body[:width * height * 3]
+        if maxval != 255:
+            rgb = bytes(v * 255 // maxval for v in rgb)
+    else:
+        rgb = bytes(((body[i] << 8) | body[i + 1]) * 255 // maxval
+                    for i in range(0, width * height * 6, 2))
+    return Image(width, height, rgb)
+
+
+def _clip(region, image):
+    if region is None:
+        return 0, 0, image.width, image.height
+    x, y, w, h = region
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(image.width, x + w), min(image.height, y + h)
+    return x0, y0, max(0, x1 - x0), max(0, y1 - y0)
+
+
+def differs(a, b, region=None, tolerance=0):
+    """True when some pixel in the region differs by more than tolerance in a
+    channel, or the images have different sizes."""
+    if a.size != b.size:
+        return True
+    return any(abs(p - q) > tolerance
+               for pa, pb in zip(a.pixels(region), b.pixels(region))
+               for p, q in zip(pa, pb))
+
+
+def count_non_black(image, region=None, threshold=0):
+    """Pixels with some channel above threshold."""
+    return sum(1 for p in image.pixels(region) if max(p) > threshold)
+
+
+def is_black(image, region=None):
+    """True when every pixel is (0, 0, 0); fast enough to poll whole windows."""
+    data = image.crop(region).rgb if region else image.rgb
+    return data.count(0) == len(data)
+
+
+def count_colour(image, colour, region=None, tolerance=0):
+    """Pixels within tolerance (per channel) of an (r, g, b) colour."""
+    return sum(1 for p in image.pixels(region)
+               if all(abs(c - k) <= tolerance for c, k in zip(p, colour)))
+
+
+def is_uniform(image, region=None):
+    it = image.pixels(region)
+    first = next(it, None)
+    return all(p == first for p in it)
+
+
+# --- X session -------------------------------------------------------------
+
+def _run(cmd, env=None, input=None, timeout=30, check=True):
+    result = subprocess.run(cmd, env=env, input=input, capture_output=True, timeout=timeout)
+    if check and result.returncode != 0:
+        raise HarnessError(f"{' '.join(cmd)} exited {result.returncode}: "
+                           f"{result.stderr.decode(errors='replace').strip()}")
+    return result
+
+
+def _ere_escape(text):
+    """Escapes a literal for the POSIX extended regexes xdotool takes."""
+    return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", text)
+
+
+def start_xvfb(screen=DEFAULT_SCREEN, timeout=30):
+    """Starts Xvfb on a display it chooses itself; returns (process, ':N')."""
+    read_fd, write_fd = os.pipe()
+    # -br: a black root, so an unpainted window reads back as black rather
+    # than the stipple, and "first frame drawn" can be told from "nothing".
+    process = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
+         "-nolisten", "tcp", "+extension", "GLX", "-br", "-noreset"],
+        pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+    os.close(write_fd)
+    data, deadline = b"", time.monotonic() + timeout
+    try:
+        while not data.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            ready = select.select([read_fd], [], [], max(0, remaining))[0] if remaining > 0 else []
+            if not ready:
+                raise HarnessError("Xvfb did not report a display in time")
+            chunk = os.read(read_fd, 64)
+            if not chunk:
+                err = process.stderr.read().decode(errors="replace") if process.poll() is not None else ""
+                raise HarnessError(f"Xvfb exited before it was ready: {err}")
+            data += chunk
+    except BaseException:
+        _stop(process)
+        raise
+    finally:
+        os.close(read_fd)
+    # Drain Xvfb's chatter so a full pipe can never stall the server.
+    process.stderr.close()
+    return process, ":" + data.decode().strip()
+
+
+def _stop(process, grace=5):
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+class Session:
+    """A private Xvfb, an isolated XDG_CONFIG_HOME and, optionally, the
+    program under test. Use as a context manager.
+
+    binary/args/env: the program to start on entry (None: start nothing yet;
+    call launch() later, for instance to run it a second time against the
+    same config_dir). After the program exits, stdout/stderr hold its output.
+    """
+
+    def __init__(self, binary=None, args=(), env=None, screen=DEFAULT_SCREEN):
+        self.binary, self.args, self.extra_env, self.screen = binary, list(args), dict(env or {}), screen
+        self.xvfb = None
+        self.display = None
+        self.process = None
+        self.window = None
+        self.workdir = None
+        self.config_dir = None
+        self._out_files = None
+        self._runs = 0
+        self.stdout = self.stderr = ""
+
+    # lifetime
+
+    def __enter__(self):
+        try:
+            self.workdir = tempfile.mkdtemp(prefix="gyrolith-e2e-")
+            self.config_dir = os.path.join(self.workdir, "config")
+            self.runtime_dir = os.path.join(self.workdir, "runtime")
+            os.makedirs(self.config_dir)
+            os.makedirs(self.runtime_dir, mode=0o700)
+            self.xvfb, self.display = start_xvfb(self.screen)
+            if self.binary:
+                self.launch()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.process is not None:
+            _stop(self.process)
+            self._collect_output()
+        _stop(self.xvfb)
+        self.xvfb = None
+        if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        return False
+
+    @property
+    def env(self):
+        """Environment for anything that talks to this session's display."""
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER"):
+            env.pop(name, None)
+        env.update(DISPLAY=self.display, XDG_CONFIG_HOME=self.config_dir,
+                   XDG_RUNTIME_DIR=self.runtime_dir, QT_QPA_PLATFORM="xcb")
+        return env
+
+    def launch(self, binary=None, args=None, env=None):
+        """Starts the program (again); the previous run must have exited."""
+        if self.process is not None and self.process.poll() is None:
+            raise HarnessError("the program is still running")
+        binary = binary or self.binary
+        args = self.args if args is None else list(args)
+        run_env = self.env
+        run_env.update(self.extra_env)
+        run_env.update(env or {})
+        self.window = None
+        self.stdout = self.stderr = ""
+        self._runs += 1
+        self._out_files = (os.path.join(self.workdir, f"stdout.{self._runs}"),
+                           os.path.join(self.workdir, f"stderr.{self._runs}"))
+        with open(self._out_files[0], "wb") as out, open(self._out_files[1], "wb") as err:
+            self.process = subprocess.Popen([binary, *args], env=run_env, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err, start_new_session=True)
+        return self.process
+
+    def wait_exit(self, timeout=10):
+        """The program's exit status (negative: killed by that signal)."""
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"the program did not exit within {timeout} s") from None
+        self._collect_output()
+        return status
+
+    def output(self):
+        """(stdout, stderr) so far, while the program runs or after."""
+        if not self._out_files:
+            return "", ""
+        texts = []
+        for path in self._out_files:
+            with open(path, "rb") as f:
+                texts.append(f.read().decode(errors="replace"))
+        return tuple(texts)
+
+    def _collect_output(self):
+        self.stdout, self.stderr = self.output()
+
+    # running X tools
+
+    def run(self, *cmd, input=None, timeout=30, check=True):
+        """Runs a command against this display; returns its stdout as text."""
+        return _run(list(cmd), env=self.env, input=input, timeout=timeout, check=check).stdout.decode()
+
+    def xdotool(self, *args, timeout=30):
+        return self.run("xdotool", *map(str, args), timeout=timeout)
+
+    # windows
+
+    def find_windows(self, name, toplevel=True):
+        """Mapped windows whose title is exactly name (top-level only by default)."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{_ere_escape(name)}$",
+                       check=False)
+        windows = [int(w) for w in out.split()]
+        if toplevel:
+            windows = [w for w in windows if self._is_toplevel(w)]
+        return windows
+
+    def _is_toplevel(self, window):
+        info = self.run("xwininfo", "-children", "-id", str(window), check=False)
+        return re.search(r"^\s*Parent window id: \S+ \(the root window\)", info, re.M) is not None
+
+    def is_transient(self, window):
+        return self.window_property(window, "WM_TRANSIENT_FOR") is not None
+
+    def wait_for_window(self, name, timeout=20, transient=False):
+        """Waits for a mapped top-level window titled name; returns its id.
+
+        transient=False picks the main window (no WM_TRANSIENT_FOR), True a
+        dialog or message box, None either. The program exiting first is an
+        error that carries its stderr."""
+        deadline = time.monotonic() + timeout
+        while True:
+            candidates = [w for w in self.find_windows(name)
+                          if transient is None or self.is_transient(w) == transient]
+            if candidates:
+                window = candidates[0]
+                if transient is False:
+                    self.window = window
+                return window
+            if self.process is not None and self.process.poll() is not None:
+                self._collect_output()
+                raise HarnessError(f"the program exited ({self.process.returncode}) before "
+                                   f"showing '{name}':\n{self.stderr}")
+            if time.monotonic() > deadline:
+                raise HarnessError(f"no window '{name}' within {timeout} s")
+            time.sleep(0.05)
+
+    def window_geometry(self, window):
+        """(x, y, width, height) of the window, x and y relative to the root."""
+        info = self.run("xwininfo", "-id", str(window))
+        field = lambda label: int(re.search(rf"{label}:\s*(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def child_windows(self, window):
+        """Ids of every mapped descendant of the window."""
+        info = self.run("xwininfo", "-tree", "-id", str(window))
+        ids = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+) ", info, re.M)]
+        return [w for w in ids if w != window and self._is_viewable(w)]
+
+    def _is_viewable(self, window):
+        info = self.run("xwininfo", "-id", str(window), check=False)
+        return "IsViewable" in info
+
+    def window_property(self, window, name):
+        """The property's value as xprop prints it after '=', None if unset."""
+        out = self.run("xprop", "-id", str(window), "-notype", name)
+        line = out.strip()
+        if line.endswith("not found.") or "no such atom" in line:
+            return None
+        value = line.split("=", 1)[1] if "=" in line else line.split(":", 1)[-1]
+        return value.strip()
+
+    def window_cardinals(self, window, name):
+        """A 32-bit numeric property as a list of ints, None if unset."""
+        out = self.run("xprop", "-id", str(window), "-notype", "-f", name, "32c", "=$0+\\n", name)
+        if "=" not in out:
+            return None
+        return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+
+    def window_icons(self, window):
+        """The _NET_WM_ICON images (RGB, with .alpha bytes), largest first."""
+        values = self.window_cardinals(window, "_NET_WM_ICON") or []
+        icons, i = [], 0
+        while i + 2 <= len(values):
+            w, h = values[i], values[i + 1]
+            argb = values[i + 2:i + 2 + w * h]
+            if len(argb) != w * h:
+                raise HarnessError("truncated _NET_WM_ICON")
+            rgb = bytes(c for v in argb for c in ((v >> 16) & 255, (v >> 8) & 255, v & 255))
+            icons.append(Image(w, h, rgb, alpha=bytes((v >> 24) & 255 for v in argb)))
+            i += 2 + w * h
+        return sorted(icons, key=lambda im: -im.width * im.height)
+
+    # input
+
+    def focus(self, window):
+        self.xdotool("windowfocus", window)
+
+    def key(self, *keys, window=None):
+        """Presses keys in xdotool names ("ctrl+n", "Escape", "F1").
+
+        With a window, it gets the input focus first; the keys always go
+        through XTEST, as real ones, because toolkits may ignore the
+        synthetic events of `xdotool key --window`."""
+        args = ["windowfocus", window] if window is not None else []
+        self.xdotool(*args, "key", "--delay", "30", *keys)
+
+    def type(self, text, window=None):
+        args = ["windowfocus", window] if window is not None else []
+        self.xdotool(*args, "type", "--delay", "20", "--", text)
+
+    def click(self, x, y, window=None, button=1):
+        """Clicks at (x, y) relative to the window (to the screen without one)."""
+        where = ["--window", window] if window is not None else []
+        self.xdotool("mousemove", "--sync", *where, x, y, "click", button)
+
+    def close(self, window=None):
+        """Asks the window (default: the main window) to close with
+        WM_DELETE_WINDOW, as a window manager's close button does."""
+        window = window if window is not None else self.window
+        if window is None:
+            raise HarnessError("no window to close")
+        result = _run([tool_path("xsendclose"), str(window)], env=self.env, check=False)
+        if result.returncode != 0:
+            raise HarnessError(f"xsendclose {window} exited {result.returncode}: "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+
+    # pixels
+
+    def screenshot(self, path=None, window=None):
+        """The window's pixels, children included (the whole screen without
+        one), as an Image; also saved as PNG when path is given."""
+        target = str(window) if window is not None else "root"
+        data = _run(["import", "-silent", "-window", target, "-depth", "8", "ppm:-"],
+                    env=self.env).stdout
+        image = parse_ppm(data)
+        if path:
+            image.save_png(path)
+        return image
+
+    def view_region(self, window):
+        """The window-relative region of its largest mapped descendant (for
+        the program, the embedded OpenGL view); the whole window if it has
+        none."""
+        wx, wy, ww, wh = self.window_geometry(window)
+        best = (0, 0, ww, wh)
+        best_area = 0
+        for child in self.child_windows(window):
+            cx, cy, cw, ch = self.window_geometry(child)
+            if cw * ch > best_area:
+                best, best_area = (cx - wx, cy - wy, cw, ch), cw * ch
+        return best

@@ -1,0 +1,117 @@
+"""Self-test of the e2e harness against xtestwin, a plain Xlib client, so a
+broken harness shows up as itself and not as a fault in the program."""
+
+import os
+import tempfile
+import time
+import unittest
+
+import harness
+
+TITLE = "Harness Test"
+RED, GREEN, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 0)
+# xtestwin's fixed layout: 200x150 top-level, child 60x40 at (20, 20).
+CHILD = (20, 20, 60, 40)
+
+
+def wait_for_output(session, text, timeout=5):
+    deadline = time.monotonic() + timeout
+    while text not in session.output()[0]:
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{text!r} not in output: {session.output()[0]!r}")
+        time.sleep(0.05)
+
+
+class WindowLifecycleTest(unittest.TestCase):
+    def test_find_capture_drive_and_close(self):
+        with harness.Session(harness.tool_path("xtestwin"), [TITLE, "ff0000", "00ff00"],
+                             screen="640x480x24") as s:
+            window = s.wait_for_window(TITLE)
+            # The child carries the same title; only the top-level is ours.
+            self.assertEqual(len(s.find_windows(TITLE, toplevel=False)), 2)
+            self.assertEqual(s.find_windows(TITLE), [window])
+            self.assertEqual(s.window_geometry(window), (0, 0, 200, 150))
+            self.assertEqual(s.view_region(window), CHILD)
+            self.assertFalse(s.is_transient(window))
+            self.assertIn('"xtestwin"', s.window_property(window, "WM_CLASS"))
+            self.assertIsNone(s.window_property(window, "WM_TRANSIENT_FOR"))
+
+            shot = s.screenshot(window=window)
+            self.assertEqual(shot.size, (200, 150))
+            self.assertEqual(shot.pixel(5, 5), RED)
+            self.assertEqual(shot.pixel(30, 30), GREEN)
+            self.assertEqual(harness.count_colour(shot, GREEN), 60 * 40)
+            self.assertEqual(harness.count_colour(shot, RED), 200 * 150 - 60 * 40)
+            self.assertTrue(harness.is_uniform(shot, CHILD))
+            self.assertFalse(harness.is_uniform(shot))
+
+            screen = s.screenshot()
+            self.assertEqual(screen.size, (640, 480))
+            self.assertEqual(screen.pixel(300, 300), BLACK)
+            self.assertEqual(harness.count_non_black(screen), 200 * 150)
+            self.assertTrue(harness.is_black(screen, (200, 0, 440, 480)))
+            self.assertFalse(harness.is_black(screen, (199, 0, 440, 480)))
+            self.assertFalse(harness.differs(screen.crop((0, 0, 200, 150)), shot))
+
+            with tempfile.TemporaryDirectory() as tmp:
+                png = os.path.join(tmp, "shot.png")
+                s.screenshot(png, window=window)
+                self.assertFalse(harness.differs(harness.Image.load(png), shot))
+
+            (icon,) = s.window_icons(window)
+            self.assertEqual(icon.size, (2, 2))
+            self.assertEqual([icon.pixel(0, 0), icon.pixel(1, 0), icon.pixel(0, 1)],
+                             [RED, GREEN, (0, 0, 255)])
+            self.assertEqual(icon.alpha, bytes([255, 255, 255, 128]))
+
+            s.key("a", "Escape", window=window)
+            wait_for_output(s, "key a\nkey Escape\n")
+            s.click(150, 100, window=window, button=3)
+            wait_for_output(s, "button 3 150 100\n")
+
+            s.close(window)
+            self.assertEqual(s.wait_exit(5), 0)
+            self.assertIn("close\n", s.stdout)
+
+    def test_close_needs_wm_delete_window(self):
+        with harness.Session(harness.tool_path("xtestwin"), [TITLE]) as s:
+            window = s.wait_for_window(TITLE)
+            (child,) = s.child_windows(window)
+            with self.assertRaisesRegex(harness.HarnessError, "WM_DELETE_WINDOW"):
+                s.close(child)
+            self.assertIsNone(s.process.poll())
+
+    def test_program_that_dies_is_reported_not_waited_for(self):
+        with harness.Session("/bin/sh", ["-c", "echo broken >&2; exit 3"]) as s:
+            start = time.monotonic()
+            with self.assertRaisesRegex(harness.HarnessError, "(?s)exited \\(3\\).*broken"):
+                s.wait_for_window(TITLE, timeout=20)
+            self.assertLess(time.monotonic() - start, 10)
+
+    def test_sessions_are_isolated(self):
+        with harness.Session() as a, harness.Session() as b:
+            self.assertNotEqual(a.display, b.display)
+            self.assertNotEqual(a.config_dir, b.config_dir)
+            self.assertEqual(a.env["XDG_CONFIG_HOME"], a.config_dir)
+            xvfb = a.xvfb
+        self.assertIsNotNone(xvfb.poll())
+        self.assertFalse(os.path.exists(a.config_dir))
+
+
+class ImageTest(unittest.TestCase):
+    def test_ppm_parsing_and_comparison(self):
+        ppm = b"P6\n# comment\n2 1\n255\n" + bytes([0, 0, 0, 10, 200, 30])
+        image = harness.parse_ppm(ppm)
+        self.assertEqual((image.size, image.pixel(1, 0)), ((2, 1), (10, 200, 30)))
+        brighter = harness.Image(2, 1, bytes([0, 0, 0, 12, 200, 30]))
+        self.assertTrue(harness.differs(image, brighter))
+        self.assertFalse(harness.differs(image, brighter, tolerance=2))
+        self.assertFalse(harness.differs(image, brighter, region=(0, 0, 1, 1)))
+        self.assertEqual(harness.count_non_black(image), 1)
+        self.assertEqual(harness.count_non_black(image, threshold=200), 0)
+        wide = harness.parse_ppm(b"P6 1 1 65535\n" + bytes([255, 255, 0, 0, 128, 0]))
+        self.assertEqual(wide.pixel(0, 0), (255, 0, 127))
+
+
+if __name__ == "__main__":
+    unittest.main()
