@@ -1,0 +1,517 @@
+#include "platform/framework/ProfileFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSpace = " \t\v\f\r";
+constexpr std::string_view kTooLarge = "it is larger than 1 MiB, too large for a profile";
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(kSpace);
+    return s.substr(first, last - first + 1);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII only: names must not match differently under another locale.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool HasMatchingQuotes(std::string_view s) {
+    return s.size() >= 2 && IsQuote(s.front()) && s.front() == s.back();
+}
+
+enum class Kind { Blank, Comment, Header, Entry, Other };
+
+struct Classified {
+    Kind kind = Kind::Other;
+    std::string_view name;   // section name for a header, key for an entry
+    std::string_view value;  // entry value, trimmed and unquoted
+};
+
+Classified Classify(std::string_view text) {
+    const std::string_view t = Trim(text);
+    if (t.empty()) return {Kind::Blank, {}, {}};
+    if (t.front() == ';') return {Kind::Comment, {}, {}};
+    if (t.front() == '[') {
+        // Text after "]" is ignored; a "[" line without "]" is not a header, nor an entry.
+        const auto close = t.find(']');
+        if (close == std::string_view::npos) return {Kind::Other, {}, {}};
+        return {Kind::Header, Trim(t.substr(1, close - 1)), {}};
+    }
+    const auto eq = t.find('=');
+    if (eq == std::string_view::npos) return {Kind::Other, {}, {}};
+    const std::string_view key = Trim(t.substr(0, eq));
+    if (key.empty()) return {Kind::Other, {}, {}};
+    std::string_view value = Trim(t.substr(eq + 1));
+    // The Windows calls drop one pair of quotes around a value; so do we, and the writer
+    // quotes values that would otherwise not read back as written.
+    if (HasMatchingQuotes(value)) value = value.substr(1, value.size() - 2);
+    return {Kind::Entry, key, value};
+}
+
+bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+
+bool IsWritableSectionName(std::string_view name) {
+    return !name.empty() && Trim(name) == name && name.find(']') == name.npos && !HasLineBreakOrNul(name);
+}
+
+bool IsWritableKey(std::string_view key) {
+    return !key.empty() && Trim(key) == key && key.find('=') == key.npos && key.front() != '[' &&
+           key.front() != ';' && !HasLineBreakOrNul(key);
+}
+
+bool IsWritableValue(std::string_view value) { return !HasLineBreakOrNul(value); }
+
+std::string FormatEntry(std::string_view key, std::string_view value) {
+    std::string line(key);
+    line += '=';
+    const bool needsQuotes = !value.empty() && (Trim(value).size() != value.size() || HasMatchingQuotes(value));
+    if (needsQuotes) line += '"';
+    line += value;
+    if (needsQuotes) line += '"';
+    return line;
+}
+
+// For messages that must stay on one line whatever the path holds.
+std::string Quoted(const fs::path& path) {
+    std::string s = "\"";
+    for (const char c : path.native()) s += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    s += '"';
+    return s;
+}
+
+std::string ReadError(const fs::path& path, std::string_view reason) {
+    return "Cannot read profile file " + Quoted(path) + ": " + std::string(reason);
+}
+
+std::string SaveError(const fs::path& path, std::string_view step, int err) {
+    std::string message = "Cannot save profile file " + Quoted(path) + ": " + std::string(step);
+    if (err != 0) message += std::string(": ") + std::strerror(err);
+    return message;
+}
+
+std::string TypeProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a directory";
+    return "it is not a regular file";
+}
+
+// The file a symbolic link chain ends at, existing or not, so that saving replaces that file
+// and keeps the link (profiles are often links into a dotfile repository).
+bool ResolveLinks(fs::path path, fs::path& resolved, int& err) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;  // anything else is reported by the step that trips over it
+            return true;
+        }
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) {
+            err = ec.value();
+            return false;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// Like mkdir -p, with mode 0700 as a user's configuration directory should have.
+bool MakeDirectories(const fs::path& dir, fs::path& failedDir, int& err) {
+    if (dir.empty()) return true;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        failedDir = dir;
+        err = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT) {
+        failedDir = dir;
+        err = errno;
+        return false;
+    }
+    const fs::path parent = dir.parent_path();
+    if (parent != dir && !MakeDirectories(parent, failedDir, err)) return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        failedDir = dir;
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data, int& err) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+ProfileFile ProfileFile::Parse(std::string_view text) {
+    ProfileFile profile;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        // Kept for writing back, but must not hide a first "[Section]" from the parser.
+        profile.byteOrderMark_ = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    while (!text.empty()) {
+        const auto lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            profile.lines_.push_back({std::string(text), ""});
+            break;
+        }
+        const bool crlf = lf > 0 && text[lf - 1] == '\r';
+        profile.lines_.push_back({std::string(text.substr(0, crlf ? lf - 1 : lf)), crlf ? "\r\n" : "\n"});
+        text.remove_prefix(lf + 1);
+    }
+    return profile;
+}
+
+ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
+    error.clear();
+    ProfileFile refused;
+    refused.unreadablePath_ = path.empty() ? fs::path(".") : path;
+    auto fail = [&](std::string_view reason) {
+        error = ReadError(path, reason);
+        return refused;
+    };
+
+    // Look before opening: opening a FIFO could block and opening a device can act on it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return ProfileFile();
+        return fail(std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(TypeProblem(st.st_mode));
+
+    // Non-blocking in case the path was swapped for a FIFO since the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ProfileFile();
+        return fail(std::strerror(errno));
+    }
+    std::string data;
+    std::string reason;
+    if (::fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = TypeProblem(st.st_mode);
+    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
+        reason = kTooLarge;
+    } else {
+        // Read one byte past the limit to notice a file that grew after fstat.
+        data.resize(kMaxFileSize + 1);
+        std::size_t used = 0;
+        while (used < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                reason = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        data.resize(used);
+        if (reason.empty() && used > kMaxFileSize) reason = kTooLarge;
+    }
+    ::close(fd);
+    if (!reason.empty()) return fail(reason);
+    if (data.find('\0') != std::string::npos) return fail("it contains NUL bytes, so it is not a text file");
+    return Parse(data);
+}
+
+fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName) {
+    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return {};
+    const std::string fileName = std::string(executableBaseName) + ".INI";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return fs::path(xdg) / fileName;
+    // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        return fs::path(home) / ".config" / fileName;
+    return {};
+}
+
+std::vector<ProfileFile::Range> ProfileFile::FindSections(std::string_view section) const {
+    std::vector<Range> found;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Classified c = Classify(lines_[i].text);
+        if (c.kind != Kind::Header) continue;
+        if (!found.empty() && found.back().end == lines_.size()) found.back().end = i;
+        if (SameName(c.name, section)) found.push_back({i, lines_.size()});
+    }
+    return found;
+}
+
+// Where the trailing run of blank and comment lines of a section begins.
+std::size_t ProfileFile::TrailingRunStart(const Range& range) const {
+    std::size_t start = range.end;
+    while (start > range.header + 1) {
+        const Kind kind = Classify(lines_[start - 1].text).kind;
+        if (kind != Kind::Blank && kind != Kind::Comment) break;
+        --start;
+    }
+    return start;
+}
+
+// The lines a section owns: comments that close it are taken to introduce what follows (they
+// sit right above the next header), so they stay when the section goes.
+std::size_t ProfileFile::OwnedEnd(const Range& range) const {
+    for (std::size_t i = TrailingRunStart(range); i < range.end; ++i)
+        if (Classify(lines_[i].text).kind == Kind::Comment) return i;
+    return range.end;
+}
+
+// The file's own line ending for lines we add; LF for a new file.
+std::string ProfileFile::Newline() const {
+    for (const Line& line : lines_)
+        if (!line.ending.empty()) return line.ending;
+    return "\n";
+}
+
+void ProfileFile::InsertLines(std::size_t at, std::vector<Line> lines) {
+    if (lines.empty()) return;
+    if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = Newline();
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
+}
+
+void ProfileFile::EraseLines(std::size_t from, std::size_t to) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void ProfileFile::AppendSection(std::string_view section, const Entries& entries) {
+    const std::string newline = Newline();
+    std::vector<Line> added;
+    if (!lines_.empty() && Classify(lines_.back().text).kind != Kind::Blank) added.push_back({"", newline});
+    added.push_back({"[" + std::string(section) + "]", newline});
+    for (const auto& [key, value] : entries) added.push_back({FormatEntry(key, value), newline});
+    InsertLines(lines_.size(), std::move(added));
+}
+
+std::optional<std::string> ProfileFile::GetString(std::string_view section, std::string_view key) const {
+    // A section named twice reads as one: its entries in file order, the first of a key wins.
+    for (const Range& range : FindSections(section)) {
+        for (std::size_t i = range.header + 1; i < range.end; ++i) {
+            const Classified c = Classify(lines_[i].text);
+            if (c.kind == Kind::Entry && SameName(c.name, key)) return std::string(c.value);
+        }
+    }
+    return std::nullopt;
+}
+
+int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> text = GetString(section, key);
+    if (!text) return defaultValue;
+    std::string_view digits = *text;
+    std::size_t first = 0;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);  // from_chars takes no '+'
+    else if (!digits.empty() && digits.front() == '-') first = 1;
+    if (digits.size() <= first || digits[first] < '0' || digits[first] > '9') return defaultValue;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    (void)end;  // trailing text after the digits is ignored
+    return ec == std::errc() ? value : defaultValue;
+}
+
+bool ProfileFile::ReplaceSection(std::string_view section, const Entries& entries) {
+    if (!IsWritableSectionName(section)) return false;
+    for (const auto& [key, value] : entries)
+        if (!IsWritableKey(key) || !IsWritableValue(value)) return false;
+
+    std::vector<Range> found = FindSections(section);
+    if (entries.empty()) {
+        for (auto it = found.rbegin(); it != found.rend(); ++it) EraseLines(it->header, OwnedEnd(*it));
+        return true;
+    }
+    if (found.empty()) {
+        AppendSection(section, entries);
+        return true;
+    }
+
+    const Range first = found.front();
+    std::vector<std::size_t> entryLines;
+    Entries current;
+    for (std::size_t i = first.header + 1; i < first.end; ++i) {
+        const Classified c = Classify(lines_[i].text);
+        if (c.kind != Kind::Entry) continue;
+        entryLines.push_back(i);
+        current.emplace_back(std::string(c.name), std::string(c.value));
+    }
+    // Writing what is already there would only reformat the user's lines.
+    const auto same = [](const auto& a, const auto& b) { return SameName(a.first, b.first) && a.second == b.second; };
+    if (found.size() == 1 && std::equal(current.begin(), current.end(), entries.begin(), entries.end(), same)) return true;
+
+    // A section named twice is merged into its first place; the later copies are dropped, so
+    // the file reads the same here as under the Windows calls, which only see the first one.
+    for (std::size_t k = found.size(); k-- > 1;) EraseLines(found[k].header, OwnedEnd(found[k]));
+
+    // New entries go where the old ones began; comments and other lines of the section stay.
+    const std::size_t insertAt = entryLines.empty() ? TrailingRunStart(first) : entryLines.front();
+    for (auto it = entryLines.rbegin(); it != entryLines.rend(); ++it) EraseLines(*it, *it + 1);
+    const std::string newline = Newline();
+    std::vector<Line> added;
+    for (const auto& [key, value] : entries) added.push_back({FormatEntry(key, value), newline});
+    InsertLines(insertAt, std::move(added));
+    return true;
+}
+
+bool ProfileFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+    if (!IsWritableSectionName(section) || !IsWritableKey(key) || !IsWritableValue(value)) return false;
+    const std::vector<Range> found = FindSections(section);
+    if (found.empty()) {
+        AppendSection(section, {{std::string(key), std::string(value)}});
+        return true;
+    }
+    for (const Range& range : found) {
+        for (std::size_t i = range.header + 1; i < range.end; ++i) {
+            const Classified c = Classify(lines_[i].text);
+            if (c.kind != Kind::Entry || !SameName(c.name, key)) continue;
+            if (c.value != value) lines_[i].text = FormatEntry(key, value);  // keeps the line ending
+            return true;
+        }
+    }
+    const Range& first = found.front();
+    std::size_t insertAt = TrailingRunStart(first);
+    for (std::size_t i = first.header + 1; i < first.end; ++i)
+        if (Classify(lines_[i].text).kind == Kind::Entry) insertAt = i + 1;
+    InsertLines(insertAt, {{FormatEntry(key, value), Newline()}});
+    return true;
+}
+
+bool ProfileFile::SetInt(std::string_view section, std::string_view key, int value) {
+    char buffer[16];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;  // an int always fits
+    return SetString(section, key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void ProfileFile::RemoveKey(std::string_view section, std::string_view key) {
+    const std::vector<Range> found = FindSections(section);
+    for (auto range = found.rbegin(); range != found.rend(); ++range) {
+        for (std::size_t i = range->end; i-- > range->header + 1;) {
+            const Classified c = Classify(lines_[i].text);
+            if (c.kind == Kind::Entry && SameName(c.name, key)) EraseLines(i, i + 1);
+        }
+    }
+}
+
+std::string ProfileFile::Serialize() const {
+    std::string out;
+    if (byteOrderMark_) out += kByteOrderMark;
+    for (const Line& line : lines_) {
+        out += line.text;
+        out += line.ending;
+    }
+    return out;
+}
+
+bool ProfileFile::Save(const fs::path& path, std::string& error) const {
+    error.clear();
+    if (!CanSave()) {
+        const std::string what = path == unreadablePath_ ? std::string("it") : Quoted(unreadablePath_);
+        error = "Not saving profile file " + Quoted(path) + ": " + what + " could not be read, so it is left as it is";
+        return false;
+    }
+    fs::path target;
+    int err = 0;
+    if (!ResolveLinks(path, target, err)) {
+        error = SaveError(path, "cannot follow the symbolic link", err);
+        return false;
+    }
+    if (target.filename().empty()) {
+        error = SaveError(path, "the path names no file", 0);
+        return false;
+    }
+
+    const fs::path parent = target.parent_path();
+    const fs::path dir = parent.empty() ? fs::path(".") : parent;
+    fs::path failedDir;
+    if (!MakeDirectories(parent, failedDir, err)) {
+        error = SaveError(path, "cannot create directory " + Quoted(failedDir), err);
+        return false;
+    }
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = SaveError(path, TypeProblem(existing.st_mode), 0);
+        return false;
+    }
+
+    std::string tempName = (dir / ("." + target.filename().native() + ".XXXXXX")).native();
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);  // unique name, mode 0600
+    if (fd < 0) {
+        error = SaveError(path, "cannot create a temporary file in " + Quoted(dir), errno);
+        return false;
+    }
+    auto abandon = [&](std::string_view step, int why) {
+        ::unlink(tempName.c_str());
+        error = SaveError(path, step, why);
+        return false;
+    };
+
+    if (exists) {
+        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+            const int why = errno;
+            ::close(fd);
+            return abandon("cannot give the temporary file the profile's permissions", why);
+        }
+        // Succeeds only for root: a profile that root rewrites stays its user's.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+    }
+    if (!WriteAll(fd, Serialize(), err)) {
+        ::close(fd);
+        return abandon("cannot write the temporary file", err);
+    }
+    if (::fsync(fd) != 0) {
+        const int why = errno;
+        ::close(fd);
+        return abandon("cannot flush the temporary file to disk", why);
+    }
+    if (::close(fd) != 0) return abandon("cannot close the temporary file", errno);
+    if (::rename(tempName.c_str(), target.c_str()) != 0) return abandon("cannot replace the file", errno);
+
+    // Make the rename itself durable. The new file is in place by now, so a failure here
+    // changes nothing we could undo.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
