@@ -1,0 +1,45 @@
+#include "app/MainFrame.h"
+
+#include "app/Resource.h"
+
+GYROLITH_IMPLEMENT_RUNTIME_CLASS(CMainFrame, CFrameWnd, true)
+
+GYROLITH_BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    WmCreate(&CMainFrame::OnCreate),
+    WmPaletteChanged(&CMainFrame::OnPaletteChanged),
+    WmQueryNewPalette(&CMainFrame::OnQueryNewPalette),
+    Command(ID_ABOUT, &CMainFrame::OnAbout),
+GYROLITH_END_MESSAGE_MAP(CFrameWnd)
+
+namespace {
+const UINT kButtons[] = {ID_SPIN_START, ID_SPIN_STOP, ID_SETTINGS};
+}
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style &= ~LONG(FWS_ADDTOTITLE);
+    return CFrameWnd::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR))
+        return -1;
+    if (!m_wndToolBar.LoadBitmap(IDR_MAINFRAME))
+        return -1;
+    if (!m_wndToolBar.SetButtons(kButtons, 3))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    return 0;
+}
+
+void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) { CFrameWnd::OnPaletteChanged(pFocusWnd); }
+
+BOOL CMainFrame::OnQueryNewPalette() { return CFrameWnd::OnQueryNewPalette(); }
+
+void CMainFrame::OnAbout() {}

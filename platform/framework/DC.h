@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/framework/Forward.h"
+
+#include <stdexcept>
+
+// A device context: a window's drawing surface.
+class CDC {
+public:
+    CDC() = default;
+    explicit CDC(HDC hdc) : m_hDC(hdc) {}
+    virtual ~CDC() = default;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+    // Returns the palette replaced, or null when the selection failed. The
+    // object returned lives as long as its palette handle.
+    CPalette* SelectPalette(CPalette* pPalette, BOOL bForceBackground);
+    UINT RealizePalette();
+
+    HDC m_hDC = nullptr;
+};
+
+// The framework's resource exception: a device context could not be had.
+class CResourceException : public std::runtime_error {
+public:
+    CResourceException() : std::runtime_error("A required resource was unavailable.") {}
+};
+
+// A window's client-area device context, released on destruction.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* pWnd);
+    ~CClientDC() override;
+
+private:
+    HWND m_hWnd;
+};
+
+// The device context of one WM_PAINT, between BeginPaint and EndPaint.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+
+private:
+    HWND m_hWnd;
+    PAINTSTRUCT m_ps{};
+};

@@ -1,0 +1,97 @@
+#include "platform/framework/FileAccess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FileHandle::~FileHandle() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+namespace {
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+}  // namespace
+
+FileHandle OpenFileForReading(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "Cannot open a file without a name.";
+        return {};
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "Cannot open " + Quoted(path) + ": " + std::strerror(errno) + ".";
+        return {};
+    }
+    FileHandle file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = "Cannot open " + Quoted(path) + ": " + std::strerror(errno) + ".";
+        return {};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "Cannot open " + Quoted(path) + ": it is a folder, not a file.";
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "Cannot open " + Quoted(path) + ": it is not a regular file.";
+        return {};
+    }
+    return file;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+    auto fail = [&](const std::string& what, int code) {
+        error = "Cannot save " + Quoted(path) + ": " + what + (code ? std::string(": ") + std::strerror(code) : "") + ".";
+        return false;
+    };
+    if (path.empty())
+        return fail("no file name was given", 0);
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail("it is not a regular file", 0);
+    const std::filesystem::path target(path);
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail("cannot create a file in its folder", errno);
+    FileHandle file(fd);
+    ::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::unlink(temporary.c_str());
+            return fail("writing failed", code);
+        }
+        written += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return fail("writing failed", code);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return fail("cannot replace the file", code);
+    }
+    return true;
+}

@@ -1,0 +1,183 @@
+#include "platform/framework/FrameWnd.h"
+
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/Resources.h"
+#include "platform/framework/ToolBar.h"
+#include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
+#include "platform/windowing/Menus.h"
+#include "platform/windowing/ToolBars.h"
+#include "platform/windowing/WindowIcons.h"
+
+#include <algorithm>
+
+GYROLITH_IMPLEMENT_RUNTIME_CLASS(CFrameWnd, CWnd, true)
+
+GYROLITH_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    WmCreate(&CFrameWnd::OnCreate),
+    WmClose(&CFrameWnd::OnClose),
+    WmDestroy(&CFrameWnd::OnDestroy),
+    WmInitMenuPopup(&CFrameWnd::OnInitMenuPopup),
+    WmPaletteChanged(&CFrameWnd::OnPaletteChanged),
+    WmQueryNewPalette(&CFrameWnd::OnQueryNewPalette),
+GYROLITH_END_MESSAGE_MAP(CWnd)
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDHelp = nIDResource;
+    const std::string title = AfxExtractSubString(AfxLoadString(nIDResource), 0);
+    const RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    if (!CreateEx(WindowKind::Frame, 0, title.c_str(), dwDefaultStyle, RECT{0, 0, 0, 0}, pParentWnd, 0, pContext))
+        return FALSE;  // the frame deleted itself when its window went
+    (void)rect;
+    if (auto menu = AfxFindMenu(nIDResource); !menu.empty())
+        ::SetMenu(m_hWnd, CreateMenuFromTemplate(menu));
+    if (auto accelerators = AfxFindAccelerators(nIDResource); !accelerators.empty())
+        ::SetWindowAccelerators(m_hWnd, CreateAcceleratorTable(accelerators));
+    if (auto icon = AfxFindIcon(nIDResource); !icon.empty())
+        ::SetWindowIcon(m_hWnd, icon);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+    auto* context = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+    if (!OnCreateClient(lpcs, context))
+        return -1;
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    CObject* object = pContext->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CView*>(object);
+    if (!view) {
+        delete object;
+        return nullptr;
+    }
+    // The system's rule for children: created empty, laid out by the frame.
+    if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext))
+        return nullptr;  // the view deleted itself when its window went
+    return view;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew) { m_pViewActive = pViewNew; }
+
+CDocument* CFrameWnd::GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+    if (nCmdShow == -1)
+        nCmdShow = IsWindowVisible() ? SW_SHOW : SW_SHOWNORMAL;
+    ShowWindow(nCmdShow);
+    if (IsWindowVisible())
+        ::SetForegroundWindow(m_hWnd);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    CView* view = m_pViewActive;
+    if (!view && pDoc)
+        for (CView* candidate : pDoc->GetViews())
+            if (candidate->GetParentFrame() == this) {
+                view = candidate;
+                break;
+            }
+    if (view)
+        SetActiveView(view);
+    if (pDoc)
+        for (CView* candidate : pDoc->GetViews())
+            if (candidate->GetParentFrame() == this)
+                candidate->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible) {
+        CWinApp* app = AfxGetApp();
+        ActivateFrame(app && app->m_pMainWnd == this ? app->m_nCmdShow : -1);
+        if (app && app->m_pMainWnd == this)
+            app->m_nCmdShow = -1;  // only the first showing follows the launch
+    }
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (!(GetStyle() & FWS_ADDTOTITLE) || !bAddToTitle)
+        return;
+    const std::string base = AfxExtractSubString(AfxLoadString(m_nIDHelp), 0);
+    CDocument* doc = GetActiveDocument();
+    std::string title = base;
+    if (doc)
+        title = (GetStyle() & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + base : base + " - " + doc->GetTitle();
+    SetWindowText(title.c_str());
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The active view first (which asks its document), then the frame, then the application.
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU hPopup, UINT, BOOL bSysMenu) {
+    if (bSysMenu || !hPopup)
+        return;
+    CCmdUI state;
+    state.m_pMenu = hPopup;
+    const int count = GetMenuItemCount(hPopup);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = GetMenuItemID(hPopup, i);
+        if (id == 0 || id == UINT(-1))
+            continue;  // separators and popups
+        state.m_nID = id;
+        state.m_nIndex = UINT(i);
+        state.DoUpdate(this, TRUE);
+    }
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    for (CToolBar* bar : m_controlBars)
+        bar->OnUpdateCmdUI(this, TRUE);
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) { ::FrameEnableDocking(m_hWnd, dwDockStyle); }
+
+void CFrameWnd::DockControlBar(CToolBar* pBar) {
+    if (pBar)
+        ::FrameDockToolBar(m_hWnd, pBar->m_hWnd);
+}
+
+void CFrameWnd::RegisterControlBar(CToolBar* pBar) { m_controlBars.push_back(pBar); }
+
+void CFrameWnd::RemoveControlBar(CToolBar* pBar) { std::erase(m_controlBars, pBar); }
+
+void CFrameWnd::OnClose() {
+    CWinApp* app = AfxGetApp();
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->SaveModified())
+        return;
+    if (app && app->m_pMainWnd == this && doc) {
+        // Closing the main frame closes its document, which destroys the frame.
+        doc->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    m_pViewActive = nullptr;
+    CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnPaletteChanged(CWnd* pFocusWnd) { CWnd::OnPaletteChanged(pFocusWnd); }
+
+BOOL CFrameWnd::OnQueryNewPalette() { return CWnd::OnQueryNewPalette(); }
+
+void CFrameWnd::PostNcDestroy() { delete this; }

@@ -1,0 +1,68 @@
+#include "platform/framework/Resources.h"
+
+#include "platform/framework/EmbeddedFile.h"
+
+#include <cstring>
+
+namespace {
+
+template <class Table>
+auto FindById(const Table& table, UINT id) -> decltype(&table[0]) {
+    for (const auto& entry : table)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+std::span<const unsigned char> FindFile(std::span<const FileResource> table, UINT id) {
+    const FileResource* resource = FindById(table, id);
+    if (!resource)
+        return {};
+    for (const EmbeddedFile& file : EmbeddedFiles())
+        if (std::strcmp(file.name, resource->fileName) == 0)
+            return {file.data, file.size};
+    return {};
+}
+
+}  // namespace
+
+std::string AfxLoadString(UINT id) {
+    const StringResource* resource = FindById(AfxProgramResources().strings, id);
+    return resource ? resource->text : "";
+}
+
+std::string AfxExtractSubString(const std::string& text, int index) {
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = text.find('\n', start);
+        if (start == std::string::npos)
+            return {};
+        ++start;
+    }
+    const size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::span<const MenuItemTemplate> AfxFindMenu(UINT id) {
+    const MenuResource* resource = FindById(AfxProgramResources().menus, id);
+    return resource ? resource->bar : std::span<const MenuItemTemplate>{};
+}
+
+std::span<const ACCEL> AfxFindAccelerators(UINT id) {
+    const AcceleratorResource* resource = FindById(AfxProgramResources().accelerators, id);
+    return resource ? resource->entries : std::span<const ACCEL>{};
+}
+
+std::span<const unsigned char> AfxFindBitmap(UINT id) { return FindFile(AfxProgramResources().bitmaps, id); }
+
+std::span<const unsigned char> AfxFindIcon(UINT id) { return FindFile(AfxProgramResources().icons, id); }
+
+const DialogTemplate* AfxFindDialog(UINT id) {
+    const DialogResource* resource = FindById(AfxProgramResources().dialogs, id);
+    return resource ? resource->dialog : nullptr;
+}
+
+std::string AfxCommandName(UINT id) {
+    const StringResource* resource = FindById(AfxProgramResources().commandNames, id);
+    return resource ? resource->text : "";
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The program's resources as data: it defines AfxProgramResources, the
+// framework looks things up in it by id.
+#include "platform/framework/Forward.h"
+#include "platform/windowing/Menus.h"
+
+#include <span>
+#include <string>
+
+struct DialogTemplate;
+
+struct StringResource {
+    UINT id;
+    const char* text;
+};
+struct MenuResource {
+    UINT id;
+    std::span<const MenuItemTemplate> bar;
+};
+struct AcceleratorResource {
+    UINT id;
+    std::span<const ACCEL> entries;
+};
+// A bitmap or icon from res/, found among the files compiled into the binary.
+struct FileResource {
+    UINT id;
+    const char* fileName;
+};
+struct DialogResource {
+    UINT id;
+    const DialogTemplate* dialog;
+};
+struct VersionResource {
+    const char* fileVersion;
+    const char* productVersion;
+};
+
+struct ResourceTable {
+    std::span<const StringResource> strings;
+    std::span<const MenuResource> menus;
+    std::span<const AcceleratorResource> accelerators;
+    std::span<const FileResource> bitmaps;
+    std::span<const FileResource> icons;
+    std::span<const DialogResource> dialogs;
+    VersionResource version;
+    // Names of commands for assistive technology, where no text shows them.
+    std::span<const StringResource> commandNames;
+};
+
+// Defined by the program.
+const ResourceTable& AfxProgramResources();
+
+std::string AfxLoadString(UINT id);
+// Substring `index` of a "\n"-separated string resource.
+std::string AfxExtractSubString(const std::string& text, int index);
+std::span<const MenuItemTemplate> AfxFindMenu(UINT id);
+std::span<const ACCEL> AfxFindAccelerators(UINT id);
+std::span<const unsigned char> AfxFindBitmap(UINT id);
+std::span<const unsigned char> AfxFindIcon(UINT id);
+const DialogTemplate* AfxFindDialog(UINT id);
+std::string AfxCommandName(UINT id);

@@ -1,0 +1,208 @@
+#include "platform/framework/WinApp.h"
+
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/Resources.h"
+#include "platform/windowing/FileDialogs.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+CWinApp* g_app = nullptr;
+constexpr UINT AFX_IDS_APP_TITLE = 57344;
+}  // namespace
+
+GYROLITH_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+GYROLITH_END_MESSAGE_MAP(CCmdTarget)
+
+CWinApp::CWinApp(LPCSTR lpszAppName) {
+    if (lpszAppName) {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName.c_str();
+    }
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+const char* AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : "Error"; }
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType) {
+    CWnd* main = AfxGetMainWnd();
+    return ::MessageBox(main ? main->m_hWnd : nullptr, lpszText, AfxGetAppName(), nType);
+}
+
+void CWinApp::SetCommandLine(std::vector<std::string> arguments) {
+    m_arguments = std::move(arguments);
+    std::string exe = m_arguments.empty() ? "gyrolith" : std::filesystem::path(m_arguments[0]).stem().string();
+    m_strExeName = exe.empty() ? "gyrolith" : exe;
+    m_pszExeName = m_strExeName.c_str();
+}
+
+BOOL CWinApp::InitApplication() {
+    if (!m_pszAppName) {
+        // Unnamed applications take their name from the title string.
+        m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+        if (m_strAppName.empty())
+            m_strAppName = m_strExeName;
+        m_pszAppName = m_strAppName.c_str();
+    }
+    return TRUE;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+BOOL CWinApp::OnIdle(long) {
+    if (m_pMainWnd)
+        m_pMainWnd->OnIdleUpdateCmdUI();
+    return FALSE;
+}
+
+int CWinApp::Run() {
+    SetIdleHandler([this] { OnIdle(0); });
+    const int status = RunMessageLoop();
+    SetIdleHandler({});
+    const int exitStatus = ExitInstance();
+    return status != 0 ? status : exitStatus;
+}
+
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return 0;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+    m_profilePath = ProfileFile::DefaultPathFor(m_strExeName.empty() ? "gyrolith" : m_strExeName);
+    if (!m_profilePath.empty()) {
+        std::string error;
+        m_profile = ProfileFile::Load(m_profilePath, error);
+        if (!error.empty())
+            std::cerr << m_strExeName << ": " << error << "\n";
+    }
+    m_pRecentFileList = std::make_unique<CRecentFileList>("Recent File List", "File%d", int(nMaxMRU));
+    m_pRecentFileList->ReadList(m_profile);
+    m_nPreviewPages = m_profile.GetInt("Settings", "PreviewPages", 0);
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (m_profilePath.empty() || !m_pRecentFileList)
+        return;
+    if (!m_profile.CanSave())
+        return;  // what we could not read, we do not overwrite; said at start-up
+    m_pRecentFileList->WriteList(m_profile);
+    if (m_nPreviewPages != 0)
+        m_profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
+    std::string error;
+    // At exit there is no window left to show a failure in.
+    if (!m_profile.Save(m_profilePath, error))
+        std::cerr << m_strExeName << ": " << error << "\n";
+}
+
+const std::vector<std::string>& CWinApp::RecentFiles() const {
+    static const std::vector<std::string> none;
+    return m_pRecentFileList ? m_pRecentFileList->Paths() : none;
+}
+
+int CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int nDefault) const {
+    return m_profile.GetInt(section, entry, nDefault);
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
+
+void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
+    if (m_pRecentFileList && lpszPathName)
+        m_pRecentFileList->Add(lpszPathName);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    // Only "-" starts a flag: every absolute path here starts with "/".
+    bool flagsEnded = false;
+    for (size_t i = 1; i < m_arguments.size(); ++i) {
+        const std::string& argument = m_arguments[i];
+        const bool last = i + 1 == m_arguments.size();
+        if (!flagsEnded && argument == "--") {
+            flagsEnded = true;
+            continue;
+        }
+        const bool flag = !flagsEnded && argument.size() > 1 && argument[0] == '-';
+        rCmdInfo.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag, last);
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    const char* name = m_strExeName.c_str();
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        std::fprintf(stderr, "%s: printing is not supported; nothing was printed\n", name);
+        m_nStartFailureStatus = 2;
+        return FALSE;
+    case CCommandLineInfo::FileDDE:
+        std::fprintf(stderr, "%s: DDE is not supported on this system\n", name);
+        m_nStartFailureStatus = 2;
+        return FALSE;
+    case CCommandLineInfo::AppUnregister:
+        std::fprintf(stderr, "%s: no file type or service is registered; nothing to unregister\n", name);
+        m_nStartFailureStatus = 0;
+        return FALSE;
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    std::string path;
+    if (!PromptForFileName(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, FileDialogKind::Open, path))
+        return;
+    OpenDocumentFile(path.c_str());
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fprintf(stderr, "no application object\n");
+        return 1;
+    }
+    std::vector<std::string> arguments(argv, argv + argc);
+    app->SetCommandLine(arguments);
+    std::string error;
+    if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
+        std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
+        return 1;
+    }
+    if (!app->InitApplication())
+        return 1;
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindow();
+        app->ExitInstance();
+        return app->StartFailureStatus();
+    }
+    return app->Run();
+}

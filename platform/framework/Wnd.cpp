@@ -1,0 +1,221 @@
+#include "platform/framework/Wnd.h"
+
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/DC.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/WinApp.h"
+
+#include <exception>
+#include <new>
+
+GYROLITH_IMPLEMENT_RUNTIME_CLASS(CWnd, CCmdTarget, false)
+
+GYROLITH_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+GYROLITH_END_MESSAGE_MAP(CCmdTarget)
+
+CWnd::~CWnd() {
+    if (m_hWnd) {
+        DetachWindowSink(m_hWnd);
+        ::DestroyWindow(m_hWnd);
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) { return dynamic_cast<CWnd*>(GetWindowSink(hwnd)); }
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::CreateEx(WindowKind kind, DWORD dwExStyle, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, void* lpParam) {
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.style = LONG(dwStyle);
+    cs.dwExStyle = dwExStyle;
+    cs.lpszName = lpszWindowName;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_dwStyle = DWORD(cs.style);
+    WindowCreateParams params;
+    params.kind = kind;
+    params.style = DWORD(cs.style);
+    params.exStyle = cs.dwExStyle;
+    params.title = cs.lpszName ? cs.lpszName : "";
+    params.parent = cs.hwndParent;
+    params.id = nID;
+    params.x = cs.x;
+    params.y = cs.y;
+    params.cx = cs.cx;
+    params.cy = cs.cy;
+    params.sink = this;
+    params.createParams = cs.lpCreateParams;
+    // The handle is known to the object from WM_CREATE on, through WindowProc.
+    return ::CreateWindowRecord(params) != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+void CWnd::AttachHandle(HWND hwnd) { m_hWnd = hwnd; }
+
+LRESULT AfxHandleHandlerException(CWnd* window, UINT message, const char* what) {
+    // Creation fails, a paint is given up, anything else is reported.
+    if (message == WM_CREATE)
+        return -1;
+    if (message == WM_PAINT) {
+        if (window && window->m_hWnd)
+            ::ValidateRect(window->m_hWnd, nullptr);
+        return 0;
+    }
+    const std::string text = what && *what ? what : "An unexpected error occurred.";
+    ::MessageBox(window ? window->m_hWnd : nullptr, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const CurrentMessage saved = m_currentMsg;
+    m_currentMsg = {message, wParam, lParam};
+    LRESULT result = 0;
+    if (message == WM_NCDESTROY) {
+        OnNcDestroy();  // may delete this
+        return 0;
+    }
+    try {
+        if (!OnWndMsg(message, wParam, lParam, &result))
+            result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        result = AfxHandleHandlerException(this, message, "Out of memory.");
+    } catch (const std::exception& error) {
+        result = AfxHandleHandlerException(this, message, error.what());
+    } catch (...) {
+        result = AfxHandleHandlerException(this, message, nullptr);
+    }
+    m_currentMsg = saved;
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *pResult = 0;
+        return TRUE;
+    }
+    const MessageMapEntry* entry = nullptr;
+    for (const MessageMap* map = GetMessageMap(); map && !entry; map = map->base)
+        for (const MessageMapEntry& candidate : map->entries)
+            if (candidate.message == message && candidate.id == 0) {
+                entry = &candidate;
+                break;
+            }
+    if (!entry)
+        return FALSE;
+    const AnyHandler& handler = entry->handler;
+    switch (entry->signature) {
+    case HandlerSignature::Create:
+        *pResult = (this->*handler.create)(
+            reinterpret_cast<LPCREATESTRUCT>(lParam));
+        break;
+    case HandlerSignature::Void:
+        (this->*handler.command)();
+        *pResult = 0;
+        break;
+    case HandlerSignature::Size:
+        (this->*handler.size)(
+            UINT(wParam), short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam))));
+        *pResult = 0;
+        break;
+    case HandlerSignature::Timer:
+        (this->*handler.timer)(UINT_PTR(wParam));
+        *pResult = 0;
+        break;
+    case HandlerSignature::EraseBkgnd: {
+        CDC dc(reinterpret_cast<HDC>(wParam));
+        *pResult = (this->*handler.eraseBkgnd)(&dc);
+        break;
+    }
+    case HandlerSignature::PaletteChanged:
+        (this->*handler.paletteChanged)(FromHandle(reinterpret_cast<HWND>(wParam)));
+        *pResult = 0;
+        break;
+    case HandlerSignature::QueryNewPalette:
+        *pResult = (this->*handler.queryNewPalette)();
+        break;
+    case HandlerSignature::InitMenuPopup:
+        (this->*handler.initMenuPopup)(
+            reinterpret_cast<HMENU>(wParam), UINT(LOWORD(WPARAM(lParam))), HIWORD(WPARAM(lParam)));
+        *pResult = 0;
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr); }
+
+void CWnd::OnNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
+    if (m_hWnd)
+        DetachWindowSink(m_hWnd);
+    m_hWnd = nullptr;
+    PostNcDestroy();
+}
+
+void CWnd::PostNcDestroy() {}
+
+LRESULT CWnd::Default() {
+    return ::DefWindowProc(m_hWnd, m_currentMsg.message, m_currentMsg.wParam, m_currentMsg.lParam);
+}
+
+void CWnd::SetWindowText(LPCSTR text) { ::SetWindowText(m_hWnd, text); }
+std::string CWnd::GetWindowText() const { return ::GetWindowText(m_hWnd); }
+void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::InvalidateRect(LPCRECT rect, BOOL bErase) { ::InvalidateRect(m_hWnd, rect, bErase); }
+void CWnd::ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) { return ::RedrawWindow(m_hWnd, rect, region, flags); }
+BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
+    return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
+}
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
+int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
+    return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
+}
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* parent = GetParent(); parent; parent = parent->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parent))
+            return frame;
+    return nullptr;
+}
+CWnd* CWnd::GetDlgItem(int) const { return nullptr; }
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+UINT CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+BOOL CWnd::OnQueryNewPalette() { return BOOL(Default()); }

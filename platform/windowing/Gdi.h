@@ -1,0 +1,29 @@
+#pragma once
+// Logical palettes and their selection into device contexts.
+#include "platform/windowing/WinTypes.h"
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+
+HPALETTE CreatePalette(const LOGPALETTE* description);
+BOOL DeletePalette(HPALETTE palette);
+// The palette every device context starts with.
+HPALETTE GetDefaultPalette();
+// Returns the palette the DC had before, or null on failure.
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+// Maps the DC's palette into the system palette; the number of entries that
+// changed, or GDI_ERROR.
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);

@@ -1,0 +1,174 @@
+#include "platform/windowing/ToolBars.h"
+
+#include "platform/windowing/WindowRecord.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QPalette>
+#include <QToolBar>
+#include <QToolButton>
+
+struct ToolBarData {
+    QImage strip;
+    QSize imageSize{16, 15};
+    std::vector<UINT> ids;
+    std::vector<QPointer<QAction>> actions;
+    std::vector<ToolBarButtonState> states;
+};
+
+namespace {
+
+QToolBar* BarOf(HWND bar) {
+    return IsLiveRecord(bar) ? qobject_cast<QToolBar*>(bar->widget.data()) : nullptr;
+}
+
+ToolBarData& DataOf(HWND bar) {
+    if (!bar->toolbar)
+        bar->toolbar = std::make_shared<ToolBarData>();
+    return *bar->toolbar;
+}
+
+// The strip's four greys stand for the desktop's button colours.
+QImage MapButtonColours(const QImage& source, const QPalette& palette) {
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb text = palette.color(QPalette::ButtonText).rgb();
+    const QRgb shadow = palette.color(QPalette::Dark).rgb();
+    const QRgb face = palette.color(QPalette::Button).rgb();
+    const QRgb highlight = palette.color(QPalette::Light).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            switch (line[x] & 0xFFFFFF) {
+            case 0x000000: line[x] = text; break;
+            case 0x808080: line[x] = shadow; break;
+            case 0xC0C0C0: line[x] = face; break;
+            case 0xFFFFFF: line[x] = highlight; break;
+            default: break;
+            }
+        }
+    }
+    return image;
+}
+
+// Whole-pixel enlargements for scaled desktops keep the small images crisp.
+QIcon CrispIcon(const QImage& image) {
+    QIcon icon;
+    for (int factor = 1; factor <= 4; ++factor) {
+        QPixmap pixmap = QPixmap::fromImage(
+            image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        pixmap.setDevicePixelRatio(factor);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+Qt::ToolBarAreas AreasFor(DWORD alignMask) {
+    Qt::ToolBarAreas areas;
+    if (alignMask & 0x2000) areas |= Qt::TopToolBarArea;
+    if (alignMask & 0x8000) areas |= Qt::BottomToolBarArea;
+    if (alignMask & 0x1000) areas |= Qt::LeftToolBarArea;
+    if (alignMask & 0x4000) areas |= Qt::RightToolBarArea;
+    return areas;
+}
+
+}  // namespace
+
+BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize) {
+    QToolBar* toolBar = BarOf(bar);
+    if (!toolBar || bitmapFile.empty())
+        return FALSE;
+    QImage image;
+    if (!image.loadFromData(bitmapFile.data(), int(bitmapFile.size()), "BMP"))
+        return FALSE;
+    ToolBarData& data = DataOf(bar);
+    data.strip = MapButtonColours(image, toolBar->palette());
+    data.imageSize = QSize(imageSize.cx, imageSize.cy);
+    toolBar->setIconSize(data.imageSize);
+    return TRUE;
+}
+
+BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std::string> names) {
+    QToolBar* toolBar = BarOf(bar);
+    if (!toolBar)
+        return FALSE;
+    ToolBarData& data = DataOf(bar);
+    toolBar->clear();
+    data.ids.assign(ids.begin(), ids.end());
+    data.actions.clear();
+    data.states.assign(ids.size(), ToolBarButtonState{});
+    HWND owner = bar->parent;
+    int image = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == 0) {
+            data.actions.emplace_back(toolBar->addSeparator());
+            continue;
+        }
+        const QRect source(image * data.imageSize.width(), 0, data.imageSize.width(), data.imageSize.height());
+        ++image;
+        // No text: the buttons have no prompt, so no tool tip is shown.
+        auto* action = new QAction(toolBar);
+        if (!data.strip.isNull())
+            action->setIcon(CrispIcon(data.strip.copy(source)));
+        const UINT id = ids[i];
+        QObject::connect(action, &QAction::triggered, action, [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
+        toolBar->addAction(action);
+        if (QWidget* button = toolBar->widgetForAction(action)) {
+            button->setAccessibleName(i < names.size() ? QString::fromStdString(names[i]) : QString());
+            button->setFocusPolicy(Qt::NoFocus);
+        }
+        data.actions.emplace_back(action);
+    }
+    return TRUE;
+}
+
+int ToolBarButtonCount(HWND bar) { return IsLiveRecord(bar) && bar->toolbar ? int(bar->toolbar->ids.size()) : 0; }
+
+UINT ToolBarButtonId(HWND bar, int index) {
+    if (index < 0 || index >= ToolBarButtonCount(bar))
+        return 0;
+    return bar->toolbar->ids[size_t(index)];
+}
+
+void ToolBarSetButtonState(HWND bar, int index, ToolBarButtonState state) {
+    if (index < 0 || index >= ToolBarButtonCount(bar))
+        return;
+    ToolBarData& data = *bar->toolbar;
+    ToolBarButtonState& current = data.states[size_t(index)];
+    if (current.enabled == state.enabled && current.check == state.check)
+        return;  // idle updates run often; touch the widgets only on change
+    current = state;
+    if (QAction* action = data.actions[size_t(index)]) {
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.check != 0);
+        action->setChecked(state.check != 0);
+    }
+}
+
+ToolBarButtonState ToolBarGetButtonState(HWND bar, int index) {
+    if (index < 0 || index >= ToolBarButtonCount(bar))
+        return {};
+    return bar->toolbar->states[size_t(index)];
+}
+
+void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
+    if (QToolBar* toolBar = BarOf(bar)) {
+        const Qt::ToolBarAreas areas = AreasFor(alignMask);
+        toolBar->setAllowedAreas(areas ? areas : Qt::NoToolBarArea);
+        toolBar->setMovable(areas != Qt::NoToolBarArea);
+        toolBar->setFloatable(areas != Qt::NoToolBarArea);
+    }
+}
+
+void FrameEnableDocking(HWND frame, DWORD) {
+    if (auto* window = IsLiveRecord(frame) ? qobject_cast<QMainWindow*>(frame->widget.data()) : nullptr)
+        window->setDockOptions(window->dockOptions() | QMainWindow::AnimatedDocks);
+}
+
+void FrameDockToolBar(HWND frame, HWND bar) {
+    auto* window = IsLiveRecord(frame) ? qobject_cast<QMainWindow*>(frame->widget.data()) : nullptr;
+    if (QToolBar* toolBar = BarOf(bar); window && toolBar)
+        window->addToolBar(Qt::TopToolBarArea, toolBar);
+}

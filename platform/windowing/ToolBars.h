@@ -1,0 +1,27 @@
+#pragma once
+// Dockable tool bars of command buttons.
+#include "platform/windowing/WinTypes.h"
+
+#include <span>
+#include <string>
+
+struct ToolBarButtonState {
+    bool enabled = true;
+    int check = 0;  // 0 clear, 1 pressed, 2 indeterminate
+};
+
+// The image strip is a device-independent bitmap; its black, dark grey,
+// light grey and white become the desktop's button text, shadow, face and
+// highlight colours.
+BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize);
+// One button per id; an id of 0 is a separator. `names` are the accessible
+// names of the buttons, in the same order as their ids.
+BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std::string> names);
+int ToolBarButtonCount(HWND bar);
+UINT ToolBarButtonId(HWND bar, int index);
+void ToolBarSetButtonState(HWND bar, int index, ToolBarButtonState state);
+ToolBarButtonState ToolBarGetButtonState(HWND bar, int index);
+// CBRS_ALIGN_* bits: the edges the bar may dock at; 0 keeps it fixed.
+void ToolBarEnableDocking(HWND bar, DWORD alignMask);
+void FrameEnableDocking(HWND frame, DWORD alignMask);
+void FrameDockToolBar(HWND frame, HWND bar);

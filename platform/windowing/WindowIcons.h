@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/windowing/WinTypes.h"
+
+#include <span>
+
+// Gives a top-level window the icon in an icon file (all its sizes).
+BOOL SetWindowIcon(HWND hwnd, std::span<const unsigned char> iconFile);

@@ -1,0 +1,76 @@
+#pragma once
+// The record behind a window handle. Only the platform layer sees it.
+#include "platform/windowing/Windowing.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+#include <memory>
+
+class QMenuBar;
+struct ToolBarData;
+
+struct DeviceContext {
+    HWND hwnd = nullptr;
+    HPALETTE palette = nullptr;
+};
+
+// Receives the events the layer posts to one window, so that destroying the
+// window drops whatever was still queued for it.
+class WindowEvents : public QObject {
+public:
+    explicit WindowEvents(HWND hwnd) : hwnd_(hwnd) {}
+    bool event(QEvent* event) override;
+
+private:
+    HWND hwnd_;
+};
+
+struct WindowTimer {
+    std::unique_ptr<QTimer> timer;
+    bool pending = false;
+};
+
+struct WindowRecord {
+    WindowKind kind = WindowKind::Frame;
+    MessageSink* sink = nullptr;
+    HWND parent = nullptr;
+    UINT id = 0;
+    DWORD style = 0;
+    std::string text;
+
+    QPointer<QWidget> widget;      // frame, tool bar, dialog, control
+    QPointer<QWindow> surface;     // the view's native OpenGL window
+    HWND client = nullptr;         // a frame's view
+    HMENU menu = nullptr;
+    HACCEL accelerators = nullptr;
+    std::shared_ptr<ToolBarData> toolbar;
+
+    std::unique_ptr<WindowEvents> events;
+    bool updatePending = false;
+    bool erasePending = false;
+    bool paintPosted = false;
+    bool destroying = false;
+
+    std::map<UINT_PTR, WindowTimer> timers;
+    int pixelFormat = 0;
+    DeviceContext dc;
+
+    // The widget that stands for the window on screen.
+    QWidget* hostWidget() const;
+};
+
+// Whether a handle names a live window record.
+bool IsLiveRecord(HWND hwnd);
+// Device pixels per logical pixel of the window.
+qreal DevicePixelRatio(HWND hwnd);
+QWidget* MainWidgetOf(HWND hwnd);
+// Builds the record's Qt side and registers it.
+void RegisterRecord(HWND hwnd);
+HWND RecordForWidget(const QWidget* widget);
+void SendSizeMessage(HWND hwnd);
+void SchedulePaint(HWND hwnd);

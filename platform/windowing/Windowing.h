@@ -1,0 +1,107 @@
+#pragma once
+// The window manager: window records and their handles, messages and their
+// dispatch, timers, invalidation and paint, message boxes. The framework talks
+// to windows only through these calls; Qt stays behind them.
+#include "platform/windowing/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Receives a window's messages; the framework's CWnd is one.
+class MessageSink {
+public:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Called once the window exists, before its first message.
+    virtual void AttachHandle(HWND hwnd) = 0;
+
+protected:
+    ~MessageSink() = default;
+};
+
+enum class WindowKind {
+    Frame,    // a top-level frame with menu bar, dock areas and one client
+    View,     // a child with a native OpenGL surface, the frame's client
+    ToolBar,  // a dockable bar of command buttons
+};
+
+struct WindowCreateParams {
+    WindowKind kind = WindowKind::Frame;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title;
+    HWND parent = nullptr;
+    UINT id = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    MessageSink* sink = nullptr;
+    void* createParams = nullptr;
+};
+
+// Platform start and message loop.
+enum class PlatformStart { Ready, NoDisplay };
+PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
+BOOL IsPlatformReady();
+int RunMessageLoop();
+void PostQuitMessage(int exitCode);
+// Runs once each time the event loop is about to wait for events.
+void SetIdleHandler(std::function<void()> handler);
+// Handles every event queued so far, for callers that must see the effects
+// of what they posted before going on.
+void PumpPendingMessages();
+
+// Windows.
+HWND CreateWindowRecord(const WindowCreateParams& params);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+MessageSink* GetWindowSink(HWND hwnd);
+void DetachWindowSink(HWND hwnd);
+HWND GetParent(HWND hwnd);
+UINT GetDlgCtrlID(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int nCmdShow);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL SetWindowText(HWND hwnd, LPCSTR text);
+std::string GetWindowText(HWND hwnd);
+BOOL GetClientRect(HWND hwnd, LPRECT rect);
+BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND hwnd);
+// The frame's client window (its view) and dock bars.
+void SetFrameClient(HWND frame, HWND client);
+HWND GetFrameClient(HWND frame);
+
+// Messages.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Paint.
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, LPCRECT rect);
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags);
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// Device contexts: each window has one of its own for its whole life.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+HWND WindowFromDC(HDC hdc);
+
+// Timers: at most one tick pending per timer; a tick removed with
+// PeekMessage restarts the timer's period.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// Message boxes; a null caption shows "Error", as the system does.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// What the platform did, for tests that check the order of calls.
+void TraceCall(std::string call);
+void SetCallTracing(bool on);
+std::vector<std::string> TakeCallTrace();
