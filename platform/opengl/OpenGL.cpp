@@ -204,7 +204,18 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
     return count;
 }
 
+namespace {
+// The driver picks up a window's new size when it presents a frame. Present
+// once before the first frame at a new size, or that frame is drawn into the
+// buffers of the old size and lost.
+void RefreshAfterResize(HWND hwnd) {
+    if (g_currentContext && WindowFromDC(g_currentDC) == hwnd && hwnd->surface && hwnd->surface->isExposed())
+        g_currentContext->context->swapBuffers(hwnd->surface);
+}
+}  // namespace
+
 HGLRC wglCreateContext(HDC hdc) {
+    SetSurfaceResizeHook(&RefreshAfterResize);
     HWND hwnd = WindowFromDC(hdc);
     const PIXELFORMATDESCRIPTOR* pfd = hwnd ? FormatAt(hwnd->pixelFormat) : nullptr;
     if (!pfd || !hwnd->surface)

@@ -58,6 +58,8 @@ struct WindowRecord {
 
     std::map<UINT_PTR, WindowTimer> timers;
     int pixelFormat = 0;
+    SIZE lastSize{-1, -1};  // the size WM_SIZE last reported
+    bool surfaceResized = false;
     DeviceContext dc;
 
     // The widget that stands for the window on screen.
@@ -74,3 +76,5 @@ void RegisterRecord(HWND hwnd);
 HWND RecordForWidget(const QWidget* widget);
 void SendSizeMessage(HWND hwnd);
 void SchedulePaint(HWND hwnd);
+// Runs before a view draws for the first time after its surface changed size.
+void SetSurfaceResizeHook(void (*hook)(HWND));

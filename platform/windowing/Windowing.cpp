@@ -12,11 +12,12 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
+
+// Whether the X server named by $DISPLAY answers.
+bool CanOpenXDisplay();
 
 namespace {
 
@@ -58,11 +59,27 @@ bool g_tracing = false;
 std::vector<std::string> g_trace;
 std::function<void()> g_idleHandler;
 bool g_inIdle = false;
+void (*g_surfaceResizeHook)(HWND) = nullptr;
 
 // The frame: closing it asks the program, which destroys it when it agrees.
 class FrameWidget : public QMainWindow {
 public:
     explicit FrameWidget(HWND hwnd) : hwnd_(hwnd) {}
+
+    // Watches the frame's own window, so a view that waited for the frame
+    // to appear paints once it has.
+    void WatchExposure() {
+        if (QWindow* handle = windowHandle(); handle && !watching_) {
+            handle->installEventFilter(this);
+            watching_ = true;
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && IsLiveRecord(hwnd_) && IsLiveRecord(hwnd_->client) &&
+            hwnd_->client->updatePending)
+            SchedulePaint(hwnd_->client);
+        return QMainWindow::eventFilter(watched, event);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -83,6 +100,7 @@ protected:
 
 private:
     HWND hwnd_;
+    bool watching_ = false;
 };
 
 // The view's native window with an OpenGL surface.
@@ -106,15 +124,27 @@ private:
     HWND hwnd_;
 };
 
+// Before a view may draw: a surface whose size changed is bound again.
+void PrepareSurface(HWND hwnd) {
+    if (hwnd->surfaceResized && g_surfaceResizeHook) {
+        hwnd->surfaceResized = false;
+        g_surfaceResizeHook(hwnd);
+    }
+}
+
 bool CanPaint(HWND hwnd) {
-    if (hwnd->kind == WindowKind::View)
-        return hwnd->surface && hwnd->surface->isExposed();
+    if (hwnd->kind == WindowKind::View) {
+        // What is drawn before the frame itself is on screen is lost.
+        QWindow* top = hwnd->widget ? hwnd->widget->window()->windowHandle() : nullptr;
+        return hwnd->surface && hwnd->surface->isExposed() && top && top->isExposed();
+    }
     return hwnd->widget && hwnd->widget->isVisible();
 }
 
 void DispatchPaint(HWND hwnd) {
     if (!hwnd->updatePending || !CanPaint(hwnd))
         return;
+    PrepareSurface(hwnd);
     SendMessage(hwnd, WM_PAINT);
     // A handler that did not begin painting must not make the window paint forever.
     if (IsLiveRecord(hwnd))
@@ -148,6 +178,7 @@ bool WindowEvents::event(QEvent* event) {
         auto it = hwnd_->timers.find(id);
         if (it != hwnd_->timers.end() && it->second.pending) {
             it->second.pending = false;
+            PrepareSurface(hwnd_);
             SendMessage(hwnd_, WM_TIMER, id, 0);
         }
         return true;
@@ -198,8 +229,20 @@ HWND RecordForWidget(const QWidget* widget) {
 void SendSizeMessage(HWND hwnd) {
     RECT rc{};
     GetClientRect(hwnd, &rc);
+    if (rc.right == hwnd->lastSize.cx && rc.bottom == hwnd->lastSize.cy)
+        return;
+    hwnd->lastSize = {rc.right, rc.bottom};
+    // Views redraw whole when their size changes, as a window class with
+    // horizontal and vertical redraw does: the new size is invalid before
+    // the window hears of it.
+    if (hwnd->kind == WindowKind::View) {
+        hwnd->surfaceResized = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));
 }
+
+void SetSurfaceResizeHook(void (*hook)(HWND)) { g_surfaceResizeHook = hook; }
 
 void SchedulePaint(HWND hwnd) {
     if (hwnd->paintPosted)
@@ -218,14 +261,12 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     if (platform.isEmpty() || platform.startsWith("xcb")) {
         // Qt aborts when it cannot reach the X server; ask first, so that the
         // user gets one clear line and an exit status instead of a core dump.
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) {
+        if (!CanOpenXDisplay()) {
             const char* name = std::getenv("DISPLAY");
             error = name && *name ? std::string("cannot open display \"") + name + "\""
                                   : std::string("no display: DISPLAY is not set");
             return PlatformStart::NoDisplay;
         }
-        XCloseDisplay(display);
         if (platform.isEmpty())
             qputenv("QT_QPA_PLATFORM", "xcb");
     }
@@ -393,6 +434,8 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow) {
         hwnd->widget->hide();
     else
         hwnd->widget->show();
+    if (auto* frame = dynamic_cast<FrameWidget*>(hwnd->widget.data()))
+        frame->WatchExposure();
     return wasVisible;
 }
 
