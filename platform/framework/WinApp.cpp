@@ -118,6 +118,8 @@ int CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int nDefault) const {
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
 
+void CWinApp::CloseAllDocTemplates() { m_templates.clear(); }
+
 void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
     if (m_pRecentFileList && lpszPathName)
         m_pRecentFileList->Add(lpszPathName);

@@ -29,6 +29,8 @@ public:
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void SaveStdProfileSettings();
     void AddDocTemplate(CDocTemplate* pTemplate);
+    // Deletes the templates and what they still hold, as the application does at its end.
+    void CloseAllDocTemplates();
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
     virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);

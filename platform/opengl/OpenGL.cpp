@@ -37,6 +37,7 @@ std::vector<PIXELFORMATDESCRIPTOR>& CachedFormats() {
 }
 
 HGLRC g_currentContext = nullptr;
+unsigned long g_framesPresented = 0;
 HDC g_currentDC = nullptr;
 
 BYTE ShiftOf(unsigned long mask) { return mask ? BYTE(std::countr_zero(mask)) : 0; }
@@ -267,5 +268,8 @@ BOOL SwapBuffers(HDC hdc) {
     if (!hwnd || !hwnd->surface || !g_currentContext || g_currentDC != hdc || !hwnd->surface->isExposed())
         return FALSE;
     g_currentContext->context->swapBuffers(hwnd->surface);
+    ++g_framesPresented;
     return TRUE;
 }
+
+unsigned long FramesPresented() { return g_framesPresented; }

@@ -284,11 +284,32 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
 
 BOOL IsPlatformReady() { return qApp != nullptr; }
 
-int RunMessageLoop() { return QApplication::exec(); }
+namespace {
+bool g_loopRunning = false;
+bool g_quitPending = false;
+int g_quitCode = 0;
+}  // namespace
+
+int RunMessageLoop() {
+    // A quit posted before the loop runs ends it at once, as WM_QUIT waiting in the queue does.
+    if (std::exchange(g_quitPending, false))
+        return g_quitCode;
+    g_loopRunning = true;
+    const int code = QApplication::exec();
+    g_loopRunning = false;
+    return code;
+}
 
 void PostQuitMessage(int exitCode) {
-    if (qApp)
+    if (!qApp)
+        return;
+    if (g_loopRunning) {
         QCoreApplication::exit(exitCode);
+    } else {
+        // Qt would end every later event loop at once, modal dialogs' included.
+        g_quitPending = true;
+        g_quitCode = exitCode;
+    }
 }
 
 void SetIdleHandler(std::function<void()> handler) { g_idleHandler = std::move(handler); }
@@ -713,7 +734,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         box.setEscapeButton(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

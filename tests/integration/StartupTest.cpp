@@ -1,0 +1,229 @@
+// Start-up, the frame, the view's OpenGL set-up, resizing and closing.
+#include "TestSupport.h"
+
+#include "platform/windowing/ToolBars.h"
+#include "platform/windowing/WindowRecord.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+using namespace testing_support;
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CloseProgram();
+        SetCallTracing(false);
+    }
+};
+
+std::vector<float> GetFloats(GLenum name, int count) {
+    std::vector<float> values(static_cast<size_t>(count));
+    glGetFloatv(name, values.data());
+    return values;
+}
+
+}  // namespace
+
+TEST_F(Startup, CreatesDocumentFrameViewToolbarInOrderWithFixedTitle) {
+    SetCallTracing(true);
+    ASSERT_TRUE(StartProgram());
+    std::vector<std::string> trace = TakeCallTrace();
+    std::vector<std::string> creation;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(creation),
+                 [](const std::string& call) { return call.starts_with("Create") || call == "wglCreateContext"; });
+    const std::vector<std::string> expected = {"CreateObject CGyrolithDoc", "CreateObject CMainFrame",
+                                               "CreateWindow frame", "CreateWindow view", "wglCreateContext",
+                                               "CreateWindow toolbar"};
+    EXPECT_EQ(creation, expected);
+
+    EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
+    theApp.OnFileNew();
+    EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
+    EXPECT_EQ(Document()->GetTitle(), "Untitled");
+
+    auto* window = qobject_cast<QMainWindow*>(Frame()->m_hWnd->widget.data());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
+    auto* bar = window->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> names;
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->isVisible())
+            names.push_back(button->accessibleName().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Start", "Stop", "Settings"}));
+    Pump(20);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ToolBarGetButtonState(Frame()->m_wndToolBar.m_hWnd, i).enabled) << i;
+        EXPECT_TRUE(bar->actions().value(i)->toolTip().isEmpty()) << i;
+    }
+}
+
+TEST_F(Startup, SetsProjectionMaterialAndLight) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    RECT rc;
+    GetClientRect(View()->m_hWnd, &rc);
+    ASSERT_GT(rc.bottom, 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], rc.right);
+    EXPECT_EQ(viewport[3], rc.bottom);
+
+    // gluPerspective(45, w/h, 3, 7)
+    const double f = 1.0 / std::tan(45.0 / 2 * M_PI / 180);
+    const double aspect = double(rc.right) / rc.bottom;
+    auto projection = GetFloats(GL_PROJECTION_MATRIX, 16);
+    EXPECT_NEAR(projection[0], f / aspect, 1e-5);
+    EXPECT_NEAR(projection[5], f, 1e-5);
+    EXPECT_NEAR(projection[10], (7.0 + 3.0) / (3.0 - 7.0), 1e-5);
+    EXPECT_NEAR(projection[14], 2 * 7.0 * 3.0 / (3.0 - 7.0), 1e-5);
+    EXPECT_FLOAT_EQ(projection[11], -1.0f);
+
+    GLfloat material[4];
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, material);
+    EXPECT_EQ(std::vector<float>(material, material + 4), (std::vector<float>{0.1f, 0.1f, 0.1f, 0.1f}));
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, material);
+    EXPECT_EQ(std::vector<float>(material, material + 4), (std::vector<float>{0.2f, 0.2f, 0.0f, 1.0f}));
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, material);
+    EXPECT_FLOAT_EQ(material[0], 0.0001f);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, material);
+    EXPECT_FLOAT_EQ(material[0], 5.0f);
+    GLfloat light[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+    EXPECT_EQ(std::vector<float>(light, light + 4), (std::vector<float>{1.0f, 1.0f, -0.5f, -1.0f}));
+    EXPECT_EQ(GetFloats(GL_LIGHT_MODEL_AMBIENT, 4), (std::vector<float>{0.3f, 1.0f, -1.0f, -1.0f}));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    GLint value;
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(value, GL_LESS);
+    glGetIntegerv(GL_SHADE_MODEL, &value);
+    EXPECT_EQ(value, GL_SMOOTH);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Startup, ResizeRepaintsOnlyWhenShrinking) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    CGyrolithView* view = View();
+    RECT rc;
+    GetClientRect(view->m_hWnd, &rc);
+    auto frames = [] { return FramesPresented(); };
+    const unsigned long start = frames();
+    // Sent directly, as the window manager does, and counted inside the call.
+    view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right + 10), WORD(rc.bottom + 10)));
+    EXPECT_EQ(frames(), start) << "growing forces no repaint";
+    view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right - 20), WORD(rc.bottom + 10)));
+    EXPECT_EQ(frames(), start + 1) << "narrower: one repaint inside the call";
+    view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right - 20), WORD(0)));
+    EXPECT_EQ(frames(), start + 1) << "a height of 0 changes nothing";
+    EXPECT_EQ(view->m_rcClient.bottom, rc.bottom + 10);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], rc.right - 20);
+}
+
+TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    View()->OnSpinStart();
+    Pump(50);
+    SetCallTracing(true);
+    CloseProgram();
+    std::vector<std::string> trace = TakeCallTrace();
+    auto at = [&](const std::string& call) { return std::find(trace.begin(), trace.end(), call) - trace.begin(); };
+    EXPECT_LT(at("KillTimer 1"), at("wglMakeCurrent null"));
+    EXPECT_LT(at("wglMakeCurrent null"), at("wglDeleteContext"));
+    EXPECT_LT(at("wglDeleteContext"), at("ReleaseDC"));
+    EXPECT_LT(at("ReleaseDC"), std::ptrdiff_t(trace.size()));
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
+
+namespace {
+
+// A display whose formats a test chooses.
+class FakeDisplay : public PixelFormatDisplay {
+public:
+    FakeDisplay(std::vector<PIXELFORMATDESCRIPTOR> formats, bool settable) : formats_(std::move(formats)), settable_(settable) {}
+    std::vector<PIXELFORMATDESCRIPTOR> Formats() override { return formats_; }
+    bool CanSetFormat(int) override { return settable_; }
+
+private:
+    std::vector<PIXELFORMATDESCRIPTOR> formats_;
+    bool settable_;
+};
+
+PIXELFORMATDESCRIPTOR SingleBuffered() {
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = 40;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 24;
+    return pfd;
+}
+
+PIXELFORMATDESCRIPTOR DoubleBuffered() {
+    PIXELFORMATDESCRIPTOR pfd = SingleBuffered();
+    pfd.dwFlags |= PFD_DOUBLEBUFFER;
+    return pfd;
+}
+
+}  // namespace
+
+TEST_F(Startup, PixelFormatFailuresShowOneMessageAndTheWindowStillOpens) {
+    struct Case {
+        const char* message;
+        std::vector<PIXELFORMATDESCRIPTOR> formats;
+        bool settable;
+    };
+    const Case cases[] = {
+        {"ChoosePixelFormat failed", {SingleBuffered()}, true},
+        {"ChoosePixelFormat failed", {}, true},
+        {"SetPixelFormat failed", {DoubleBuffered()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto real = SetPixelFormatDisplay(std::make_unique<FakeDisplay>(c.formats, c.settable));
+        MessageBoxWatcher boxes;
+        const unsigned long frames = FramesPresented();
+        ASSERT_TRUE(StartProgram());
+        Pump(300);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
+        EXPECT_TRUE(IsWindowVisible(Frame()->m_hWnd));
+        EXPECT_EQ(wglGetCurrentContext(), nullptr);
+        EXPECT_EQ(FramesPresented(), frames) << "nothing is drawn";
+        CloseProgram();
+        SetPixelFormatDisplay(std::move(real));
+    }
+}
+
+TEST_F(Startup, AFileOnTheCommandLineJoinsTheRecentFilesAndAMissingOneEndsTheStart) {
+    const std::string path = ConfigDir() + "/existing file";
+    std::ofstream(path) << "anything";
+    ASSERT_TRUE(StartProgram({path}));
+    EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
+    EXPECT_EQ(Document()->GetPathName(), "") << "the second New replaces the opened file";
+    CloseProgram();
+    std::ifstream ini(ConfigDir() + "/gyrolith.INI");
+    std::string text((std::istreambuf_iterator<char>(ini)), {});
+    EXPECT_NE(text.find("[Recent File List]"), std::string::npos) << text;
+    EXPECT_NE(text.find("File1=" + path), std::string::npos) << text;
+
+    MessageBoxWatcher boxes;
+    EXPECT_FALSE(StartProgram({ConfigDir() + "/no such file"}));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("no such file"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}

@@ -1,0 +1,124 @@
+#include "TestSupport.h"
+
+#include "platform/windowing/WindowRecord.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace testing_support {
+
+namespace {
+int g_argc = 1;
+char g_arg0[] = "gyrolith";
+char* g_argv[] = {g_arg0, nullptr};
+}  // namespace
+
+BOOL StartProgram(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "gyrolith");
+    theApp.SetCommandLine(arguments);
+    std::string error;
+    if (InitPlatform(g_argc, g_argv, error) != PlatformStart::Ready)
+        return FALSE;
+    theApp.InitApplication();
+    const BOOL started = theApp.InitInstance();
+    if (!started) {
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();
+        theApp.ExitInstance();
+        theApp.CloseAllDocTemplates();
+    }
+    return started;
+}
+
+void CloseProgram() {
+    if (theApp.m_pMainWnd) {
+        ::SendMessage(theApp.m_pMainWnd->m_hWnd, WM_CLOSE);
+        Pump(10);
+    }
+    theApp.ExitInstance();
+    theApp.CloseAllDocTemplates();
+    theApp.m_nCmdShow = SW_SHOWNORMAL;
+}
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
+
+CGyrolithView* View() {
+    CMainFrame* frame = Frame();
+    return frame ? dynamic_cast<CGyrolithView*>(frame->GetActiveView()) : nullptr;
+}
+
+CGyrolithDoc* Document() {
+    CGyrolithView* view = View();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void Pump(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (timer.elapsed() < ms);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        Pump(0);
+    return done();
+}
+
+bool WaitForFirstFrame() {
+    return PumpUntil([] { return FramesPresented() > 0 && View() && View()->m_renderer.m_fSpinAngle != 2.1f; }) &&
+           (Pump(50), true);
+}
+
+Pixels ReadFrame() {
+    // The last frame drawn: Mesa keeps the back buffer after presenting it.
+    Pixels pixels;
+    CGyrolithView* view = View();
+    if (!view || !wglGetCurrentContext())
+        return pixels;
+    RECT rc;
+    GetClientRect(view->m_hWnd, &rc);
+    pixels.width = rc.right;
+    pixels.height = rc.bottom;
+    pixels.rgb.resize(size_t(pixels.width * pixels.height * 3));
+    GLint readBuffer;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, pixels.width, pixels.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb.data());
+    glReadBuffer(GLenum(readBuffer));
+    return pixels;
+}
+
+QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
+
+MessageBoxWatcher::MessageBoxWatcher() : timer_(new QTimer) {
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                texts.push_back(box->text().toStdString());
+                if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+                    button->click();
+            }
+    });
+    timer_->start(20);
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() { delete timer_; }
+
+std::string ConfigDir() {
+    const char* dir = std::getenv("XDG_CONFIG_HOME");
+    return dir ? dir : "";
+}
+
+}  // namespace testing_support
