@@ -193,6 +193,19 @@ int AfxWinMain(int argc, char** argv) {
     }
     std::vector<std::string> arguments(argv, argv + argc);
     app->SetCommandLine(arguments);
+    // Answered before any window or display is needed.
+    for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (arguments[i] == "--version") {
+            std::printf("%s %s\n", AfxLoadString(AFX_IDS_APP_TITLE).c_str(), AfxProgramResources().version.productVersion);
+            return 0;
+        }
+        if (arguments[i] == "--help") {
+            std::printf("Usage: %s [FILE]\n%s shows a spinning regular solid. A FILE given is opened and added to the "
+                        "recent files.\n  --help     show this help\n  --version  show the version\n",
+                        app->m_pszExeName, AfxLoadString(AFX_IDS_APP_TITLE).c_str());
+            return 0;
+        }
+    }
     std::string error;
     if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
         std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
