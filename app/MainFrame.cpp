@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/Resource.h"
+#include "view/GyrolithView.h"
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CMainFrame, CFrameWnd, true)
 
@@ -38,8 +39,26 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) { CFrameWnd::OnPaletteChanged(pFocusWnd); }
+void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) {
+    CFrameWnd::OnPaletteChanged(pFocusWnd);
+    // Our own realization caused this change: re-realizing would only loop.
+    // The view counts as another window.
+    if (pFocusWnd != this)
+        OnQueryNewPalette();
+}
 
-BOOL CMainFrame::OnQueryNewPalette() { return CFrameWnd::OnQueryNewPalette(); }
+BOOL CMainFrame::OnQueryNewPalette() {
+    auto* view = dynamic_cast<CGyrolithView*>(GetActiveView());
+    if (!view)
+        return CFrameWnd::OnQueryNewPalette();
+    CClientDC dc(view);
+    CPalette* pOldPalette = dc.SelectPalette(&view->m_palette, FALSE);
+    const UINT changed = dc.RealizePalette();
+    dc.SelectPalette(pOldPalette, FALSE);
+    // GDI_ERROR counts as a change too: repaint rather than risk wrong colours.
+    if (changed != 0)
+        InvalidateRect(nullptr, TRUE);
+    return CFrameWnd::OnQueryNewPalette();
+}
 
 void CMainFrame::OnAbout() {}

@@ -3,6 +3,7 @@
 #include "app/Resource.h"
 #include "scene/GyrolithDoc.h"
 
+#include <algorithm>
 #include <vector>
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithView, CView, true)
@@ -142,34 +143,42 @@ BYTE CGyrolithView::ComponentFromIndex(int i, UINT nbits, UINT shift) {
     }
 }
 
-void CGyrolithView::BuildPalette() {
-    HDC hdc = m_pClientDC->GetSafeHdc();
-    PIXELFORMATDESCRIPTOR pfd{};
-    DescribePixelFormat(hdc, GetPixelFormat(hdc), sizeof pfd, &pfd);
+std::vector<PALETTEENTRY> CGyrolithView::PaletteEntriesFor(const PIXELFORMATDESCRIPTOR& pfd) {
     if (!(pfd.dwFlags & PFD_NEED_PALETTE))
-        return;
+        return {};
     // A palette holds at most 65535 entries: a deeper format that still asks
     // for one cannot get it, and draws with the system's colours instead.
     if (pfd.cColorBits > 15)
-        return;
+        return {};
 
-    const int count = 1 << pfd.cColorBits;
-    std::vector<unsigned char> block(sizeof(LOGPALETTE) + (count - 1) * sizeof(PALETTEENTRY));
-    auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
-    palette->palVersion = 0x300;
-    palette->palNumEntries = WORD(count);
-    for (int i = 0; i < count; ++i) {
-        PALETTEENTRY& entry = palette->palPalEntry[i];
-        entry.peRed = ComponentFromIndex(i, pfd.cRedBits, pfd.cRedShift);
-        entry.peGreen = ComponentFromIndex(i, pfd.cGreenBits, pfd.cGreenShift);
-        entry.peBlue = ComponentFromIndex(i, pfd.cBlueBits, pfd.cBlueShift);
-        entry.peFlags = 0;
+    std::vector<PALETTEENTRY> entries(size_t(1) << pfd.cColorBits);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].peRed = ComponentFromIndex(int(i), pfd.cRedBits, pfd.cRedShift);
+        entries[i].peGreen = ComponentFromIndex(int(i), pfd.cGreenBits, pfd.cGreenShift);
+        entries[i].peBlue = ComponentFromIndex(int(i), pfd.cBlueBits, pfd.cBlueShift);
+        entries[i].peFlags = 0;
     }
     if (pfd.cColorBits == 8 && pfd.cRedBits == 3 && pfd.cRedShift == 0 && pfd.cGreenBits == 3 &&
         pfd.cGreenShift == 3 && pfd.cBlueBits == 2 && pfd.cBlueShift == 6) {
         for (const PaletteOverride& o : kOverrides332)
-            palette->palPalEntry[o.index] = PALETTEENTRY{o.red, o.green, o.blue, 0};
+            entries[size_t(o.index)] = PALETTEENTRY{o.red, o.green, o.blue, 0};
     }
+    return entries;
+}
+
+void CGyrolithView::BuildPalette() {
+    HDC hdc = m_pClientDC->GetSafeHdc();
+    PIXELFORMATDESCRIPTOR pfd{};
+    DescribePixelFormat(hdc, GetPixelFormat(hdc), sizeof pfd, &pfd);
+    const std::vector<PALETTEENTRY> entries = PaletteEntriesFor(pfd);
+    if (entries.empty())
+        return;
+
+    std::vector<unsigned char> block(sizeof(LOGPALETTE) + (entries.size() - 1) * sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = WORD(entries.size());
+    std::copy(entries.begin(), entries.end(), palette->palPalEntry);
     m_palette.CreatePalette(palette);
     block.clear();
 

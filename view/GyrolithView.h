@@ -2,6 +2,8 @@
 #include "platform/framework/Framework.h"
 #include "view/SolidRenderer.h"
 
+#include <vector>
+
 class CGyrolithDoc;
 
 // The OpenGL view: one client DC, pixel format, palette and rendering
@@ -19,6 +21,8 @@ public:
     CGyrolithDoc* GetDocument() const;
     void RenderScene();
     static BYTE ComponentFromIndex(int i, UINT nbits, UINT shift);
+    // The logical palette a format needs; empty when it needs none.
+    static std::vector<PALETTEENTRY> PaletteEntriesFor(const PIXELFORMATDESCRIPTOR& pfd);
 
     void OnSpinStart();
     void OnUpdateSpinStart(CCmdUI* pCmdUI);
