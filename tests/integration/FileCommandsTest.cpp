@@ -1,0 +1,263 @@
+// New, Open and Save through the keys and the real file dialog: the
+// settings never change, an opened file is never written, saving writes an
+// empty file, and the recent-file list follows.
+#include "TestSupport.h"
+
+#include "platform/windowing/WindowRecord.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Answers every file dialog that opens while it lives: `answer` runs on each
+// tick until it returns true (it has accepted or rejected the dialog); a
+// dialog still open after two seconds is rejected, so no test can hang.
+class FileDialogDriver {
+public:
+    using Answer = std::function<bool(QFileDialog*)>;
+    explicit FileDialogDriver(Answer answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (dialog != current_) {
+                current_ = dialog;
+                ticks_ = 0;
+                titles.push_back(dialog->windowTitle().toStdString());
+                filters.push_back(dialog->nameFilters().join("|").toStdString());
+            }
+            if (answer_(dialog) || ++ticks_ > 100) {
+                if (dialog->isVisible() && dialog->result() != QDialog::Accepted)
+                    dialog->reject();
+                current_ = nullptr;
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<std::string> titles;
+    std::vector<std::string> filters;
+
+private:
+    Answer answer_;
+    QTimer timer_;
+    QFileDialog* current_ = nullptr;
+    int ticks_ = 0;
+};
+
+// As the user does: the name typed into the dialog's name field, then OK.
+void TypeName(QFileDialog* dialog, const std::string& path) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+FileDialogDriver::Answer Choose(const std::string& path) {
+    return [path](QFileDialog* dialog) {
+        TypeName(dialog, path);
+        return true;
+    };
+}
+FileDialogDriver::Answer Cancel() {
+    return [](QFileDialog* dialog) {
+        dialog->reject();
+        return true;
+    };
+}
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ConfigDir() + "/files";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::remove(ConfigDir() + "/gyrolith.INI");
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(WaitForFirstFrame());
+        window_ = qobject_cast<QMainWindow*>(Frame()->m_hWnd->widget.data());
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override { CloseProgram(); }
+
+    void Press(Qt::Key key) {
+        // Without a window manager nobody hands the focus back after a dialog.
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_, 2000));
+        QTest::keyClick(window_, key, Qt::ControlModifier);
+        Pump(10);
+    }
+    using Settings = std::tuple<int, int, int, float, float, bool>;
+    static Settings Current() {
+        CGyrolithDoc* d = Document();
+        return {d->m_nSolid, d->m_nDirection, d->m_nAxis, d->m_fAxisDistance, d->m_fCameraDistance, d->m_bWired};
+    }
+    static void Change() {
+        CGyrolithDoc* d = Document();
+        std::tie(d->m_nSolid, d->m_nDirection, d->m_nAxis, d->m_fAxisDistance, d->m_fCameraDistance, d->m_bWired) =
+            Settings{5, 1, 2, 3.0f, 27.0f, true};
+    }
+
+    std::string dir_;
+    QMainWindow* window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FileCommands, SaveAsWritesAnEmptyFileAndLaterSavesNeedNoName) {
+    Change();
+    const std::string path = dir_ + "/saved";
+    {
+        FileDialogDriver driver(Choose(path));
+        Press(Qt::Key_S);
+        EXPECT_EQ(driver.titles, (std::vector<std::string>{"Save As"}));
+        EXPECT_EQ(driver.filters, (std::vector<std::string>{"All Files (*.*)"}));
+    }
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(Document()->GetPathName(), path);
+    EXPECT_EQ(Current(), (Settings{5, 1, 2, 3.0f, 27.0f, true}));
+    EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
+    EXPECT_EQ(window_->windowTitle().toStdString(), "Gyrolith");
+    {
+        // A name the document was saved under is saved to again without asking.
+        FileDialogDriver driver(Cancel());
+        Press(Qt::Key_S);
+        EXPECT_TRUE(driver.titles.empty());
+    }
+    EXPECT_EQ(fs::file_size(path), 0u);
+    // Cancelling Save As writes nothing.
+    theApp.OnFileNew();
+    {
+        FileDialogDriver driver(Cancel());
+        Press(Qt::Key_S);
+        EXPECT_EQ(driver.titles.size(), 1u);
+    }
+    EXPECT_EQ(Document()->GetPathName(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1) << "no stray temporary file";
+}
+
+TEST_F(FileCommands, OpenReadsNothingAndSaveAfterOpenAsksForANewName) {
+    const std::string opened = dir_ + "/scene";  // no dot: the dialog must list it all the same
+    const std::string bytes = std::string("m_nSolid=4\n\0\xff binary", 20);
+    std::ofstream(opened, std::ios::binary) << bytes;
+    Change();
+    const Settings before = Current();
+    bool listed = false;
+    {
+        FileDialogDriver driver([&](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(dir_));
+            auto* view = dialog->findChild<QListView*>("listView");
+            if (view && view->model()) {
+                QAbstractItemModel* model = view->model();
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                    listed |= model->index(row, 0, view->rootIndex()).data().toString() == "scene";
+            }
+            if (!listed)
+                return false;  // the folder loads in the background
+            TypeName(dialog, opened);
+            return true;
+        });
+        Press(Qt::Key_O);
+        EXPECT_EQ(driver.titles, (std::vector<std::string>{"Open"}));
+        EXPECT_EQ(driver.filters, (std::vector<std::string>{"All Files (*.*)"}));
+    }
+    EXPECT_TRUE(listed) << "a file without a dot is listed";
+    EXPECT_EQ(Document()->GetPathName(), opened);
+    EXPECT_EQ(Current(), before);
+    EXPECT_EQ(ReadAll(opened), bytes);
+    EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
+
+    {
+        FileDialogDriver driver(Cancel());
+        Press(Qt::Key_S);
+        EXPECT_EQ(driver.titles, (std::vector<std::string>{"Save As"}));
+    }
+    EXPECT_EQ(ReadAll(opened), bytes) << "a file only opened is never emptied";
+    const std::string copy = dir_ + "/copy";
+    {
+        FileDialogDriver driver(Choose(copy));
+        Press(Qt::Key_S);
+        EXPECT_EQ(driver.titles.size(), 1u);
+    }
+    EXPECT_EQ(ReadAll(opened), bytes);
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), 0u);
+    EXPECT_EQ(Document()->GetPathName(), copy);
+    EXPECT_EQ(Current(), before);
+}
+
+TEST_F(FileCommands, FilesThatCannotBeOpenedAreReportedAndLeaveTheDocumentAlone) {
+    const std::string fifo = dir_ + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir_ + "/folder";
+    fs::create_directory(folder);
+    const std::string kept = dir_ + "/kept";
+    std::ofstream(kept) << "x";
+    ASSERT_NE(theApp.OpenDocumentFile(kept.c_str()), nullptr);
+    Change();
+    struct Case {
+        std::string path;
+        bool throughDialog;
+    };
+    for (const Case& c : {Case{fifo, true}, Case{folder, false}, Case{dir_ + "/missing", false}}) {
+        SCOPED_TRACE(c.path);
+        MessageBoxWatcher boxes;
+        if (c.throughDialog) {
+            FileDialogDriver driver(Choose(c.path));
+            Press(Qt::Key_O);  // returns only once the box is answered
+            EXPECT_EQ(driver.titles.size(), 1u);
+        } else {
+            EXPECT_EQ(theApp.OpenDocumentFile(c.path.c_str()), nullptr);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); }, 2000));
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(c.path), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(Document()->GetPathName(), kept);
+        EXPECT_EQ(Current(), (Settings{5, 1, 2, 3.0f, 27.0f, true}));
+    }
+    EXPECT_EQ(theApp.RecentFiles(), (std::vector<std::string>{kept}));
+}
+
+TEST_F(FileCommands, RecentFilesAreStoredNewestFirst) {
+    const std::string a = dir_ + "/a", b = dir_ + "/b", saved = dir_ + "/saved";
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    for (const std::string& path : {a, b, a}) {
+        FileDialogDriver driver(Choose(path));
+        Press(Qt::Key_O);
+        EXPECT_EQ(Document()->GetPathName(), path);
+    }
+    theApp.OnFileNew();
+    {
+        FileDialogDriver driver(Choose(saved));
+        Press(Qt::Key_S);
+    }
+    CloseProgram();
+    const std::string ini = ReadAll(ConfigDir() + "/gyrolith.INI");
+    const auto section = ini.find("[Recent File List]");
+    ASSERT_NE(section, std::string::npos) << ini;
+    const std::string expected = "File1=" + saved + "\nFile2=" + a + "\nFile3=" + b + "\n";
+    EXPECT_EQ(ini.substr(ini.find('\n', section) + 1, expected.size()), expected) << ini;
+    EXPECT_EQ(ReadAll(a), "a");
+    EXPECT_EQ(ReadAll(b), "b");
+}
