@@ -1,5 +1,6 @@
 #include "app/GyrolithApp.h"
 
+#include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "scene/GyrolithDoc.h"
@@ -30,4 +31,7 @@ BOOL CGyrolithApp::InitInstance() {
     return TRUE;
 }
 
-void CGyrolithApp::OnAppAbout() {}
+void CGyrolithApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

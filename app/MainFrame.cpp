@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AboutDlg.h"
 #include "app/Resource.h"
 #include "view/GyrolithView.h"
 
@@ -61,4 +62,7 @@ BOOL CMainFrame::OnQueryNewPalette() {
     return CFrameWnd::OnQueryNewPalette();
 }
 
-void CMainFrame::OnAbout() {}
+void CMainFrame::OnAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

@@ -1,6 +1,7 @@
 #include "scene/GyrolithDoc.h"
 
 #include "app/Resource.h"
+#include "scene/SettingsDlg.h"
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithDoc, CDocument, true)
 
@@ -47,4 +48,19 @@ void CGyrolithDoc::OnUpdateSolidOctahedron(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_
 void CGyrolithDoc::OnUpdateSolidDodecahedron(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nSolid == 4); }
 void CGyrolithDoc::OnUpdateSolidIcosahedron(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nSolid == 5); }
 
-void CGyrolithDoc::OnSettings() {}
+void CGyrolithDoc::OnSettings() {
+    CSettingsDlg dlg;
+    dlg.m_fCameraDistance = m_fCameraDistance;
+    dlg.m_bWired = m_bWired ? 1 : 0;
+    dlg.m_fAxisDistance = m_fAxisDistance;
+    dlg.m_nAxis = m_nAxis;
+    dlg.m_nDirection = m_nDirection;
+    if (dlg.DoModal() == IDOK) {
+        m_fCameraDistance = dlg.m_fCameraDistance;
+        m_bWired = dlg.m_bWired != 0;
+        m_nAxis = dlg.m_nAxis;
+        m_nDirection = dlg.m_nDirection;
+        m_fAxisDistance = dlg.m_fAxisDistance;
+        UpdateAllViews(nullptr, 0, nullptr);
+    }
+}

@@ -19,6 +19,7 @@ enum class HandlerSignature {
     PaletteChanged,   // void (CWnd*)
     QueryNewPalette,  // BOOL ()
     InitMenuPopup,    // void (HMENU, UINT, BOOL)
+    InitDialog,       // BOOL ()
 };
 
 // One member per signature; the entry's signature says which one is set.
@@ -32,6 +33,7 @@ union AnyHandler {
     void (CCmdTarget::*paletteChanged)(CWnd*);
     BOOL (CCmdTarget::*queryNewPalette)();
     void (CCmdTarget::*initMenuPopup)(HMENU, UINT, BOOL);
+    BOOL (CCmdTarget::*initDialog)();
 };
 
 struct MessageMapEntry {
@@ -109,6 +111,12 @@ template <class T>
 MessageMapEntry WmInitMenuPopup(void (T::*handler)(HMENU, UINT, BOOL)) {
     return {WM_INITMENUPOPUP, 0, HandlerSignature::InitMenuPopup,
             {.initMenuPopup = static_cast<void (CCmdTarget::*)(HMENU, UINT, BOOL)>(handler)}};
+}
+
+template <class T>
+MessageMapEntry WmInitDialog(BOOL (T::*handler)()) {
+    return {WM_INITDIALOG, 0, HandlerSignature::InitDialog,
+            {.initDialog = static_cast<BOOL (CCmdTarget::*)()>(handler)}};
 }
 
 }  // namespace message_map

@@ -1,4 +1,5 @@
 #include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
 
 #include <QAbstractEventDispatcher>
@@ -373,6 +374,9 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         hwnd->widget = bar;
         break;
     }
+    case WindowKind::Dialog:
+    case WindowKind::Control:
+        break;  // built by DialogBoxIndirect
     }
 
     if (hwnd->sink)
@@ -468,6 +472,8 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!IsLiveRecord(hwnd))
         return FALSE;
     hwnd->text = text ? text : "";
+    if (hwnd->kind == WindowKind::Control)
+        return SetControlText(hwnd, hwnd->text);
     if (hwnd->kind == WindowKind::Frame && hwnd->widget)
         hwnd->widget->setWindowTitle(QString::fromStdString(hwnd->text));
     else if (hwnd->widget)
@@ -478,6 +484,8 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
 std::string GetWindowText(HWND hwnd) {
     if (!IsLiveRecord(hwnd))
         return {};
+    if (std::string text; hwnd->kind == WindowKind::Control && GetControlText(hwnd, text))
+        return text;
     if (hwnd->widget && hwnd->widget->isWindow())
         return hwnd->widget->windowTitle().toStdString();
     return hwnd->text;
@@ -591,7 +599,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return FALSE;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsLiveRecord(hwnd) && hwnd->kind == WindowKind::Control)
+        return ControlProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         ValidateRect(hwnd, nullptr);

@@ -23,6 +23,8 @@ enum class WindowKind {
     Frame,    // a top-level frame with menu bar, dock areas and one client
     View,     // a child with a native OpenGL surface, the frame's client
     ToolBar,  // a dockable bar of command buttons
+    Dialog,   // a modal dialog built from a template (Dialogs.h)
+    Control,  // one of a dialog's controls
 };
 
 struct WindowCreateParams {

@@ -1,0 +1,59 @@
+#include "platform/framework/Dialog.h"
+
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/Resources.h"
+#include "platform/framework/WinApp.h"
+#include "platform/windowing/Dialogs.h"
+
+GYROLITH_BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    WmInitDialog(&CDialog::OnInitDialog),
+    Command(IDOK, &CDialog::OnOK),
+    Command(IDCANCEL, &CDialog::OnCancel),
+GYROLITH_END_MESSAGE_MAP(CWnd)
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* dialog = AfxFindDialog(m_nIDHelp);
+    if (!dialog)
+        return -1;
+    CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    return ::DialogBoxIndirect(owner ? owner->m_hWnd : nullptr, *dialog, this);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
+}
+
+void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;  // the exchange has told the user and put the focus back
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_INITDIALOG) {
+        for (const MessageMap* map = GetMessageMap(); map; map = map->base)
+            for (const MessageMapEntry& entry : map->entries)
+                if (entry.message == WM_INITDIALOG && entry.signature == HandlerSignature::InitDialog) {
+                    *pResult = (this->*entry.handler.initDialog)();
+                    return TRUE;
+                }
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+}

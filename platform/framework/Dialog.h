@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/framework/Wnd.h"
+
+class CDataExchange;
+
+// A modal dialog on a dialog template: data exchange fills the controls when
+// it opens and reads them back, validated, on OK.
+class CDialog : public CWnd {
+    GYROLITH_MESSAGE_MAP()
+
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // IDOK, IDCANCEL, or -1 when the template is missing or cannot be shown.
+    virtual INT_PTR DoModal();
+    virtual BOOL OnInitDialog();
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    void EndDialog(int nResult);
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual void OnOK();
+    virtual void OnCancel();
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    UINT m_nIDHelp;
+    CWnd* m_pParentWnd;
+};
