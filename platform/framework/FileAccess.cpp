@@ -70,7 +70,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (fd < 0)
         return fail("cannot create a file in its folder", errno);
     FileHandle file(fd);
-    ::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644);
+    // mkostemp makes the file 0600: give it the mode of the file it replaces,
+    // or that of a newly created file under the process's umask.
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

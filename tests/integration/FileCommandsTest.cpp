@@ -128,7 +128,9 @@ TEST_F(FileCommands, SaveAsWritesAnEmptyFileAndLaterSavesNeedNoName) {
     const std::string path = dir_ + "/saved";
     {
         FileDialogDriver driver(Choose(path));
+        const mode_t mask = ::umask(027);
         Press(Qt::Key_S);
+        ::umask(mask);
         EXPECT_EQ(driver.titles, (std::vector<std::string>{"Save As"}));
         EXPECT_EQ(driver.filters, (std::vector<std::string>{"All Files (*.*)"}));
     }
@@ -145,6 +147,22 @@ TEST_F(FileCommands, SaveAsWritesAnEmptyFileAndLaterSavesNeedNoName) {
         EXPECT_TRUE(driver.titles.empty());
     }
     EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640)) << "a new file follows the umask";
+
+    // Replacing a file asks first; declining leaves it and the document alone.
+    const std::string full = dir_ + "/full";
+    std::ofstream(full) << "content";
+    {
+        MessageBoxWatcher boxes;
+        FileDialogDriver driver(Choose(full));
+        theApp.OnFileNew();
+        Press(Qt::Key_S);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(ReadAll(full), "content");
+    EXPECT_EQ(Document()->GetPathName(), "");
+    fs::remove(full);
+
     // Cancelling Save As writes nothing.
     theApp.OnFileNew();
     {
