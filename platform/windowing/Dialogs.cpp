@@ -286,6 +286,7 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
 
     if (!state.ended)
         widget->exec();
+    ReactivateOwner(widget->parentWidget());
     const INT_PTR result = state.ended ? state.result : IDCANCEL;
     Dialogs().erase(hwnd);
     DestroyWindow(hwnd);

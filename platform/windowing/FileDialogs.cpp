@@ -20,7 +20,9 @@ bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
         model->setNameFilters({});
     if (!path.empty())
         dialog.selectFile(QString::fromStdString(path));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    ReactivateOwner(parent);
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
     return true;

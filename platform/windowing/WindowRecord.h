@@ -76,5 +76,8 @@ void RegisterRecord(HWND hwnd);
 HWND RecordForWidget(const QWidget* widget);
 void SendSizeMessage(HWND hwnd);
 void SchedulePaint(HWND hwnd);
+// After a modal window closes its owner is active again, as the system makes
+// it; on a desktop without a window manager nobody else would.
+void ReactivateOwner(QWidget* owner);
 // Runs before a view draws for the first time after its surface changed size.
 void SetSurfaceResizeHook(void (*hook)(HWND));

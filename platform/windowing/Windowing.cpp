@@ -111,6 +111,7 @@ public:
 
 protected:
     void exposeEvent(QExposeEvent*) override {
+        TraceCall("expose");
         // Uncovered or first shown: the whole window needs painting.
         if (isExposed() && IsLiveRecord(hwnd_))
             InvalidateRect(hwnd_, nullptr, TRUE);
@@ -241,6 +242,13 @@ void SendSizeMessage(HWND hwnd) {
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));
+}
+
+void ReactivateOwner(QWidget* owner) {
+    if (owner && owner->isVisible()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
 }
 
 void SetSurfaceResizeHook(void (*hook)(HWND)) { g_surfaceResizeHook = hook; }
@@ -622,6 +630,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL erase) {
     if (!IsLiveRecord(hwnd))
         return FALSE;
+    TraceCall(hwnd->kind == WindowKind::View ? "InvalidateRect view" : "InvalidateRect");
     hwnd->updatePending = true;
     if (erase)
         hwnd->erasePending = true;
@@ -745,6 +754,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         break;
     }
     const int answer = box.exec();
+    ReactivateOwner(parent);
     switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

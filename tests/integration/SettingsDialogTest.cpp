@@ -164,6 +164,7 @@ TEST_F(SettingsDialog, CancelEscAndCloseBoxLeaveTheDocument) {
     };
     for (const auto& leave : leaves) {
         Pump(50);
+        SetCallTracing(true);
         WithDialog(OpenSettings, [&](QDialog* dialog) {
             Control<QLineEdit>(dialog, IDC_CAMERA_DISTANCE)->setText("30");
             Control<QAbstractButton>(dialog, IDC_WIRED)->click();
@@ -175,6 +176,13 @@ TEST_F(SettingsDialog, CancelEscAndCloseBoxLeaveTheDocument) {
         EXPECT_FALSE(Document()->m_bWired);
         EXPECT_EQ(Document()->m_nAxis, 0);
         Pump(50);
+        // The view may repaint where the closed dialog uncovers it; nothing
+        // else asks it to.
+        const std::vector<std::string> trace = TakeCallTrace();
+        SetCallTracing(false);
+        for (size_t i = 0; i < trace.size(); ++i)
+            if (trace[i] == "InvalidateRect view")
+                EXPECT_TRUE(i > 0 && trace[i - 1] == "expose") << "a repaint was requested";
     }
 }
 
