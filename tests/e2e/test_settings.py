@@ -1,0 +1,58 @@
+"""The Settings dialog from outside: the toolbar's third button and Ctrl+P."""
+import time
+import unittest
+
+import harness
+
+BUTTON_PITCH = 23
+
+
+class SettingsTest(unittest.TestCase):
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def first_frame(self, s):
+        w = s.wait_for_window("Gyrolith")
+        region = s.view_region(w)
+        for _ in range(50):
+            if harness.count_non_black(s.screenshot(window=w), region):
+                break
+            time.sleep(0.1)
+        return w, region
+
+    def test_third_button_opens_settings_and_a_refused_value_brings_a_message(self):
+        with harness.Session(self.binary) as s:
+            w, region = self.first_frame(s)
+            s.click(25 + 2 * BUTTON_PITCH, region[1] - 14, window=w)
+            dialog = s.wait_for_window("Settings", timeout=10, transient=None)
+            # Tab order from OK: OK, Cancel, Wired, then the camera distance.
+            s.key("Tab", "Tab", "Tab", window=dialog)
+            s.key("ctrl+a", "BackSpace", window=dialog)
+            s.type("19", window=dialog)
+            s.key("Return", window=dialog)
+            box = s.wait_for_window("Gyrolith", timeout=10, transient=True)
+            s.key("Escape", window=box)
+            time.sleep(0.3)
+            self.assertTrue(s.find_windows("Settings"), "the dialog stays open after the message")
+            s.key("Escape", window=dialog)
+            for _ in range(50):
+                if not s.find_windows("Settings"):
+                    break
+                time.sleep(0.1)
+            self.assertFalse(s.find_windows("Settings"))
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, "the program went on and closed cleanly")
+
+    def test_ctrl_p_opens_settings(self):
+        with harness.Session(self.binary) as s:
+            w, _ = self.first_frame(s)
+            s.key("ctrl+p", window=w)
+            dialog = s.wait_for_window("Settings", timeout=10, transient=None)
+            s.key("Escape", window=dialog)
+            time.sleep(0.3)
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
