@@ -227,3 +227,18 @@ TEST_F(SettingsDialog, AboutBoxShowsItsTextsAndClosesWithOKOrEsc) {
         });
     }
 }
+
+TEST_F(SettingsDialog, TheSpinGoesOnWhileTheDialogIsOpenAndTakesTheNewValuesAfterOK) {
+    View()->OnSpinStart();
+    WithDialog(OpenSettings, [](QDialog* dialog) {
+        const unsigned long frames = FramesPresented();
+        Pump(200);
+        EXPECT_GT(FramesPresented(), frames + 5) << "timer ticks reach the view under the modal dialog";
+        EXPECT_FALSE(Document()->m_bWired) << "the old values until OK";
+        Control<QAbstractButton>(dialog, IDC_WIRED)->click();
+        Control<QPushButton>(dialog, IDOK)->click();
+    });
+    EXPECT_TRUE(Document()->m_bWired);
+    EXPECT_TRUE(View()->m_bSpinning);
+    View()->OnSpinStop();
+}
