@@ -24,41 +24,11 @@ using namespace testing_support;
 
 namespace {
 
-pid_t g_xvfb = 0;
-
-void StopServer() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
-
 // An X server of our own, unless one is given.
 bool StartServer() {
     if (std::getenv("DISPLAY") && std::getenv("GYROLITH_BENCH_USE_DISPLAY"))
         return true;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", "-br", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
+    return StartPrivateXServer();
 }
 
 double CpuSeconds() {
@@ -157,7 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not start Xvfb\n");
         return 1;
     }
-    std::atexit(StopServer);
+    std::atexit(StopPrivateXServer);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     char dir[] = "/tmp/gyrolith-bench-XXXXXX";
     if (mkdtemp(dir))
@@ -176,6 +146,6 @@ int main(int argc, char** argv) {
     FrameCost(frames);
     TickInterval(seconds);
     CloseProgram();
-    StopServer();
+    StopPrivateXServer();
     return 0;
 }

@@ -2,53 +2,14 @@
 // -displayfd so that tests can run side by side.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/windowing/Windowing.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace {
-
-pid_t g_xvfb = 0;
-
-void StopServer() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
-
-bool StartServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", "-br", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -56,11 +17,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         listing |= std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     if (!listing) {
-        if (!StartServer()) {
+        if (!testing_support::StartPrivateXServer()) {
             std::fprintf(stderr, "could not start Xvfb\n");
             return 1;
         }
-        std::atexit(StopServer);
+        std::atexit(testing_support::StopPrivateXServer);
         char dir[] = "/tmp/gyrolith-test-XXXXXX";
         if (mkdtemp(dir))
             setenv("XDG_CONFIG_HOME", dir, 1);
@@ -73,6 +34,6 @@ int main(int argc, char** argv) {
         }
     }
     const int result = RUN_ALL_TESTS();
-    StopServer();
+    testing_support::StopPrivateXServer();
     return result;
 }

@@ -9,15 +9,51 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testing_support {
 
 namespace {
+pid_t g_xvfb = 0;
 int g_argc = 1;
 char g_arg0[] = "gyrolith";
 char* g_argv[] = {g_arg0, nullptr};
 }  // namespace
+
+bool StartPrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    g_xvfb = fork();
+    if (g_xvfb == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "+extension", "GLX", "-br", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+void StopPrivateXServer() {
+    if (g_xvfb > 0) {
+        kill(g_xvfb, SIGTERM);
+        waitpid(g_xvfb, nullptr, 0);
+        g_xvfb = 0;
+    }
+}
 
 BOOL StartProgram(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "gyrolith");

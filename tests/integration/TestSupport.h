@@ -14,6 +14,11 @@ class QTimer;
 
 namespace testing_support {
 
+// A private Xvfb picked with -displayfd, so that runs can go side by side;
+// DISPLAY names it once it is up.
+bool StartPrivateXServer();
+void StopPrivateXServer();
+
 // Starts the program as the executable does, up to the message loop, with
 // the given arguments after the program name. Returns InitInstance's result.
 BOOL StartProgram(std::vector<std::string> arguments = {});
