@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,4 +186,26 @@ TEST_F(MenuAndKeys, CtrlNResetsNameButKeepsSettingsAndTitleWhileSpinning) {
     EXPECT_TRUE(View()->m_bSpinning);
     EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
     EXPECT_EQ(window_->windowTitle().toStdString(), "Gyrolith");
+}
+
+TEST_F(MenuAndKeys, CtrlPOpensSettingsWhereTheFrameKeysDoNothing) {
+    bool opened = false;
+    std::string title;
+    int solidInsideDialog = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        title = dialog->windowTitle().toStdString();
+        // The frame's accelerators do not reach into a modal dialog.
+        QTest::keyClick(dialog, Qt::Key_4, Qt::ControlModifier);
+        solidInsideDialog = Document()->m_nSolid;
+        dialog->reject();
+    });
+    QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
+    PumpUntil([&] { return opened; }, 2000);
+    ASSERT_TRUE(opened) << "Ctrl+P opens a modal dialog";
+    EXPECT_EQ(title, "Settings");
+    EXPECT_EQ(solidInsideDialog, 1);
 }
