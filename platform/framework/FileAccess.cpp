@@ -23,7 +23,27 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 }
 
 namespace {
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// For messages in a box: a path longer than a box is wide would be cut off at its edge, and
+// with it the file name, so a long path keeps its start and its end around an ellipsis.
+// Control characters would break the message's lines and are shown as '?'.
+std::string Quoted(const std::string& path) {
+    constexpr std::size_t kLongest = 120;
+    constexpr std::size_t kKept = 56;  // at each end
+    std::string shown = path;
+    if (shown.size() > kLongest) {
+        std::size_t head = kKept;
+        while (head > 0 && IsUtf8Continuation(shown[head])) --head;
+        std::size_t tail = shown.size() - kKept;
+        while (tail < shown.size() && IsUtf8Continuation(shown[tail])) ++tail;
+        shown = shown.substr(0, head) + "\xE2\x80\xA6" + shown.substr(tail);
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return "\"" + shown + "\"";
+}
 }  // namespace
 
 FileHandle OpenFileForReading(const std::string& path, std::string& error) {

@@ -209,9 +209,11 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
     };
 
     // Look before opening: opening a FIFO could block and opening a device can act on it.
+    // ENOTDIR: a parent is a regular file, so there is no profile to lose either; Save says
+    // at exit why it cannot write one.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return ProfileFile();
+        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
         return fail(std::strerror(errno));
     }
     if (!S_ISREG(st.st_mode)) return fail(TypeProblem(st.st_mode));
@@ -219,7 +221,7 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
     // Non-blocking in case the path was swapped for a FIFO since the look above.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) return ProfileFile();
+        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
         return fail(std::strerror(errno));
     }
     std::string data;

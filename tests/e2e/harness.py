@@ -200,14 +200,16 @@ def _ere_escape(text):
     return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", text)
 
 
-def start_xvfb(screen=DEFAULT_SCREEN, timeout=30):
-    """Starts Xvfb on a display it chooses itself; returns (process, ':N')."""
+def start_xvfb(screen=DEFAULT_SCREEN, timeout=30, extra_args=()):
+    """Starts Xvfb on a display it chooses itself; returns (process, ':N').
+
+    extra_args come last, so "-extension", "GLX" takes OpenGL away."""
     read_fd, write_fd = os.pipe()
     # -br: a black root, so an unpainted window reads back as black rather
     # than the stipple, and "first frame drawn" can be told from "nothing".
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
-         "-nolisten", "tcp", "+extension", "GLX", "-br", "-noreset"],
+         "-nolisten", "tcp", "+extension", "GLX", "-br", "-noreset", *extra_args],
         pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
     os.close(write_fd)
@@ -254,10 +256,12 @@ class Session:
     binary/args/env: the program to start on entry (None: start nothing yet;
     call launch() later, for instance to run it a second time against the
     same config_dir). After the program exits, stdout/stderr hold its output.
+    xvfb_args: more Xvfb arguments (see start_xvfb).
     """
 
-    def __init__(self, binary=None, args=(), env=None, screen=DEFAULT_SCREEN):
+    def __init__(self, binary=None, args=(), env=None, screen=DEFAULT_SCREEN, xvfb_args=()):
         self.binary, self.args, self.extra_env, self.screen = binary, list(args), dict(env or {}), screen
+        self.xvfb_args = list(xvfb_args)
         self.xvfb = None
         self.display = None
         self.process = None
@@ -277,7 +281,7 @@ class Session:
             self.runtime_dir = os.path.join(self.workdir, "runtime")
             os.makedirs(self.config_dir)
             os.makedirs(self.runtime_dir, mode=0o700)
-            self.xvfb, self.display = start_xvfb(self.screen)
+            self.xvfb, self.display = start_xvfb(self.screen, extra_args=self.xvfb_args)
             if self.binary:
                 self.launch()
         except BaseException:

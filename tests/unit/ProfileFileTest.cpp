@@ -433,6 +433,21 @@ TEST_F(ProfileFileTest, RefusesWhatItCannotReadAndNeverOverwritesIt) {
     }
 }
 
+// XDG_CONFIG_HOME naming a regular file: nothing can be read there, and nothing is lost by
+// starting empty, so only the save at exit has something to say.
+TEST_F(ProfileFileTest, APathBeneathARegularFileLoadsAsMissing) {
+    WriteFile(dir_ / "config", "not a directory");
+    const fs::path path = dir_ / "config" / "Gyrolith.INI";
+    std::string error = "stale";
+    ProfileFile profile = ProfileFile::Load(path, error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(profile.CanSave());
+    ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/a"}}));
+    EXPECT_FALSE(profile.Save(path, error));
+    EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(dir_ / "config"), "not a directory");
+}
+
 TEST_F(ProfileFileTest, SaveFailuresSayWhatAndWhy) {
     struct Case {
         const char* name;

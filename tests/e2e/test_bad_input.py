@@ -1,0 +1,268 @@
+"""Bad input from outside: a damaged or odd profile, a config directory that is missing or
+cannot be written, a command-line path that cannot be opened, a display without OpenGL.
+Whatever comes in, the program says so once, goes on where it can, and loses nothing of
+what the user keeps in the profile."""
+import os
+import re
+import time
+import unittest
+
+import harness
+
+TITLE = "Gyrolith"
+PROFILE = "gyrolith.INI"
+
+# Sections the program does not own: the user's, or another version's. They must come back
+# byte for byte whatever the program rewrites around them.
+HAND_WRITTEN = (b"; kept by hand\r\n"
+                b"[Window]\r\n"
+                b"  Left = 10 \r\n"
+                b"a line without an equals sign\r\n"
+                b"\r\n"
+                b"[Extra]\r\n"
+                b"Key=\"quoted value\" ; not a comment\r\n")
+
+
+def sections(data):
+    """The file split at its "[...]" lines: a list of byte strings, header included."""
+    return [s for s in re.split(rb"(?m)^(?=[ \t]*\[)", data) if s]
+
+
+def wait_for_main_window(s):
+    return s.wait_for_window(TITLE, timeout=20, transient=False)
+
+
+def message_box_text(s, box):
+    """The text of a message box. Its label is selectable with the mouse: a triple click
+    selects the whole paragraph, which X puts in the PRIMARY selection."""
+    x, _, width, height = s.window_geometry(box)
+    for y in range(8, max(9, height - 30), 6):
+        s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
+                  "click", "--repeat", 3, "--delay", 60, 1)
+        time.sleep(0.1)
+        text = s.run(harness.tool_path("xclipboard"), check=False)
+        if text:
+            return text
+    return ""
+
+
+def transient_boxes(s):
+    return [w for w in s.find_windows(TITLE) if s.is_transient(w)]
+
+
+class ProfileTest(unittest.TestCase):
+    """A profile the program must either read or refuse, and in both cases leave alone."""
+
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def run_with_profile(self, data, mode=None):
+        """Starts the program on a profile holding data (then given mode), closes it as a
+        user would. Returns (stderr, status, the profile's bytes afterwards, other files
+        left in the config directory)."""
+        with harness.Session() as s:
+            path = os.path.join(s.config_dir, PROFILE)
+            with open(path, "wb") as f:
+                f.write(data)
+            if mode is not None:
+                os.chmod(path, mode)
+            s.launch(self.binary)
+            w = wait_for_main_window(s)
+            s.close(w)
+            status = s.wait_exit(15)
+            os.chmod(path, 0o600)
+            with open(path, "rb") as f:
+                after = f.read()
+            leftovers = sorted(set(os.listdir(s.config_dir)) - {PROFILE})
+            return s.stderr, status, after, leftovers
+
+    def test_a_profile_that_cannot_be_taken_in_is_refused_and_left_as_it_was(self):
+        recent = b"[Recent File List]\nFile1=/home/user/cube.gyr\n"
+        cases = [
+            ("binary", recent + b"\x00\x01\x02\xff" * 64 + HAND_WRITTEN, None, "NUL"),
+            ("over 1 MiB", recent + b"; " + b"x" * (1024 * 1024) + b"\n" + HAND_WRITTEN, None,
+             "larger than 1 MiB"),
+            ("unreadable", recent + HAND_WRITTEN, 0o000, "Permission denied"),
+        ]
+        for name, data, mode, reason in cases:
+            with self.subTest(name):
+                if mode == 0o000 and os.geteuid() == 0:
+                    continue  # root reads it anyway; a directory in its place is refused below
+                stderr, status, after, leftovers = self.run_with_profile(data, mode)
+                self.assertEqual(status, 0, stderr)
+                lines = stderr.strip().splitlines()
+                self.assertEqual(len(lines), 1, stderr)
+                self.assertIn(PROFILE, lines[0])
+                self.assertIn(reason, lines[0])
+                self.assertEqual(after, data, "the refused file is left exactly as it was")
+                self.assertEqual(leftovers, [], "no temporary file is left behind")
+
+    def test_a_directory_in_the_profiles_place_is_refused_and_left_alone(self):
+        def make_dir(path):
+            os.mkdir(path)
+            with open(os.path.join(path, "inside"), "wb") as f:
+                f.write(b"untouched")
+
+        with harness.Session() as s:
+            path = os.path.join(s.config_dir, PROFILE)
+            make_dir(path)
+            s.launch(self.binary)
+            w = wait_for_main_window(s)
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+            lines = s.stderr.strip().splitlines()
+            self.assertEqual(len(lines), 1, s.stderr)
+            self.assertIn(PROFILE, lines[0])
+            self.assertIn("directory", lines[0])
+            self.assertEqual(os.listdir(path), ["inside"])
+            self.assertEqual(sorted(os.listdir(s.config_dir)), [PROFILE])
+
+    def test_an_odd_but_readable_profile_keeps_every_other_section_byte_for_byte(self):
+        long_value = b"v" * 200000
+        cases = [
+            ("very long lines",
+             b"[Recent File List]\nFile1=/" + b"p" * 3000 + b".gyr\n\n" + HAND_WRITTEN
+             + b"[Long]\nkey=" + long_value + b"\n; " + b"c" * 100000 + b"\n",
+             ["/" + "p" * 3000 + ".gyr"]),
+            ("no final newline",
+             b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=no newline after me",
+             ["/a.gyr"]),
+            ("no final newline in the recent list",
+             HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr",
+             ["/a.gyr"]),
+            ("recent list twice",
+             b"[Recent File List]\nFile1=/first.gyr\n\n" + HAND_WRITTEN
+             + b"[recent file list]\nFile1=/shadowed.gyr\nFile2=/second.gyr\n",
+             ["/first.gyr", "/second.gyr"]),
+        ]
+        for name, data, recent in cases:
+            with self.subTest(name):
+                stderr, status, after, leftovers = self.run_with_profile(data)
+                self.assertEqual(status, 0, stderr)
+                self.assertEqual(stderr.strip(), "", "a readable profile is no error")
+                self.assertIsNotNone(after)
+                self.assertEqual(leftovers, [])
+                # Every section that is not the recent list comes back as it was.
+                ours = [sec for sec in sections(after) if re.match(rb"\s*\[recent file list\]", sec, re.I)]
+                theirs = [sec for sec in sections(after) if sec not in ours]
+                expected = [sec for sec in sections(data)
+                            if not re.match(rb"\s*\[recent file list\]", sec, re.I)]
+                self.assertEqual(theirs, expected)
+                self.assertEqual(len(ours), 1, "the recent list is written once")
+                listed = re.findall(rb"(?m)^File\d+=(.*?)\r?$", ours[0])
+                self.assertEqual([p.decode() for p in listed], recent)
+
+
+class ConfigDirectoryTest(unittest.TestCase):
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def test_a_missing_config_directory_is_created_at_exit(self):
+        with harness.Session() as s:
+            config = os.path.join(s.workdir, "not", "yet", "there")
+            s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
+            w = wait_for_main_window(s)
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+            self.assertEqual(s.stderr.strip(), "")
+            self.assertTrue(os.path.isfile(os.path.join(config, PROFILE)))
+            self.assertEqual(os.stat(config).st_mode & 0o777, 0o700)
+
+    def test_a_config_directory_that_cannot_be_written_is_one_line_at_exit(self):
+        cases = ["a regular file", "a read-only directory"]
+        for name in cases:
+            with self.subTest(name), harness.Session() as s:
+                if name == "a regular file":
+                    config = os.path.join(s.workdir, "config-file")
+                    with open(config, "wb") as f:
+                        f.write(b"not a directory")
+                else:
+                    if os.geteuid() == 0:
+                        continue  # root writes there anyway
+                    config = os.path.join(s.workdir, "read-only")
+                    os.mkdir(config, 0o500)
+                s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
+                w = wait_for_main_window(s)
+                self.assertEqual(s.output()[1].strip(), "", "nothing to say before exit")
+                s.close(w)
+                # A dialog at exit would keep the program from ending.
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                lines = s.stderr.strip().splitlines()
+                self.assertEqual(len(lines), 1, s.stderr)
+                self.assertIn(PROFILE, lines[0])
+                self.assertIn("Cannot save", lines[0])
+
+
+class CommandLinePathTest(unittest.TestCase):
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def test_a_path_that_cannot_be_opened_is_a_message_naming_it_and_no_frame(self):
+        def directory(workdir):
+            return workdir
+
+        def fifo(workdir):
+            path = os.path.join(workdir, "pipe.gyr")
+            os.mkfifo(path)
+            return path
+
+        def unreadable(workdir):
+            path = os.path.join(workdir, "secret.gyr")
+            with open(path, "wb") as f:
+                f.write(b"x")
+            os.chmod(path, 0o000)
+            return path
+
+        def very_long(workdir):
+            name = "/the-file.gyr"
+            return workdir + "/" + "d" * (5000 - len(workdir) - 1 - len(name)) + name
+
+        cases = [
+            ("directory", directory, "folder"),
+            ("FIFO", fifo, "not a regular file"),
+            ("unreadable", unreadable, "Permission denied"),
+            ("5000 characters", very_long, "too long"),
+        ]
+        for name, make, reason in cases:
+            with self.subTest(name):
+                if name == "unreadable" and os.geteuid() == 0:
+                    continue  # root opens it anyway
+                with harness.Session() as s:
+                    path = make(s.workdir)
+                    s.launch(self.binary, args=[path])
+                    box = s.wait_for_window(TITLE, timeout=20, transient=None)
+                    text = message_box_text(s, box)
+                    frames = [w for w in s.find_windows(TITLE) if not s.is_transient(w)]
+                    s.key("Return", window=box)
+                    status = s.wait_exit(15)
+                    self.assertNotEqual(status, 0)
+                    if len(path) < 120:
+                        self.assertIn(f'"{path}"', text)
+                    else:
+                        # Cut in the middle, so the box stays readable and the name shows.
+                        self.assertEqual(len(path), 5000)
+                        self.assertIn(f'"{path[:50]}', text)
+                        self.assertIn(f'{path[-50:]}"', text)
+                        self.assertLess(len(text), 300, text)
+                    self.assertIn(reason, text)
+                    self.assertEqual(frames, [], "no frame")
+
+
+class NoOpenGLTest(unittest.TestCase):
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def test_a_display_without_glx_is_one_message_and_the_program_runs_on(self):
+        with harness.Session(self.binary, xvfb_args=["-extension", "GLX"]) as s:
+            box = s.wait_for_window(TITLE, timeout=20, transient=True)
+            self.assertEqual(message_box_text(s, box).strip(), "ChoosePixelFormat failed")
+            s.key("Return", window=box)
+            w = wait_for_main_window(s)
+            time.sleep(0.5)
+            self.assertEqual(transient_boxes(s), [], "one message box, not one per paint")
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
