@@ -8,6 +8,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -37,7 +39,24 @@ public:
     using Answer = std::function<bool(QFileDialog*)>;
     explicit FileDialogDriver(Answer answer) : answer_(std::move(answer)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog && modal && modal->isVisible()) {
+                // Anything else modal (a question from the dialog itself) is
+                // noted and refused in time, so that no test can hang on it.
+                if (++otherTicks_ > 100) {
+                    if (auto* box = qobject_cast<QMessageBox*>(modal))
+                        others.push_back(box->text().toStdString());
+                    else
+                        others.push_back(modal->metaObject()->className());
+                    if (auto* other = qobject_cast<QDialog*>(modal))
+                        other->reject();
+                    else
+                        modal->close();
+                    otherTicks_ = 0;
+                }
+                return;
+            }
             if (!dialog || !dialog->isVisible())
                 return;
             if (dialog != current_) {
@@ -54,10 +73,13 @@ public:
         });
         timer_.start(20);
     }
+    ~FileDialogDriver() { EXPECT_EQ(others, std::vector<std::string>{}) << "unexpected modal windows"; }
     std::vector<std::string> titles;
     std::vector<std::string> filters;
+    std::vector<std::string> others;
 
 private:
+    int otherTicks_ = 0;
     Answer answer_;
     QTimer timer_;
     QFileDialog* current_ = nullptr;
@@ -68,6 +90,10 @@ private:
 void TypeName(QFileDialog* dialog, const std::string& path) {
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
+    // A folder that finishes loading late selects the dialog's initial file
+    // in the list, and a selection wins over the typed name.
+    if (auto* view = dialog->findChild<QListView*>("listView"); view && view->selectionModel())
+        view->selectionModel()->clearSelection();
     edit->setText(QString::fromStdString(path));
     static_cast<QDialog*>(dialog)->accept();
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 
 int main(int argc, char** argv) {
@@ -33,6 +35,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A hung test (a modal window nobody answers) ends the run with its name,
+    // well before the CTest time-out would end it without one.
+    std::thread([] {
+        sleep(240);
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "hung in %s.%s\n", test ? test->test_suite_name() : "?", test ? test->name() : "?");
+        std::fflush(stderr);
+        _exit(3);
+    }).detach();
     const int result = RUN_ALL_TESTS();
     testing_support::StopPrivateXServer();
     return result;
