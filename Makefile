@@ -1,9 +1,19 @@
 # The project's two commands: `make run` and `make test`. Both install what is
 # missing (Debian packages, through tools/install-deps) and build first.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+# The sanitized run: any AddressSanitizer, LeakSanitizer or
+# UndefinedBehaviorSanitizer report ends the process with a failure. Leaks
+# that lie wholly inside system libraries are listed in tools/lsan.supp.
+# GYROLITH_SANITIZED tells the tests which build they run against.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	GYROLITH_SANITIZED=1
+
+.PHONY: all deps build build-asan run test test-plain test-asan clean
 
 all: build
 
@@ -23,8 +33,25 @@ run: build
 		tools/run-headless $(BUILD)/gyrolith $(BUILD)/screenshot.png; \
 	fi
 
-test: build
+# Every test twice: on the plain build, then on the sanitized one. Both run
+# even when the first fails, and each prints its own CTest summary.
+test: deps
+	@status=0; \
+	$(MAKE) --no-print-directory test-plain || status=1; \
+	$(MAKE) --no-print-directory test-asan || status=1; \
+	exit $$status
+
+test-plain: build
+	@echo "== tests: $(BUILD) =="
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=ON > /dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: build-asan
+	@echo "== tests: $(ASAN_BUILD) (AddressSanitizer, UndefinedBehaviorSanitizer) =="
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

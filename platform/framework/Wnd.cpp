@@ -14,6 +14,10 @@ GYROLITH_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
 
 CWnd::~CWnd() {
+    // A handler may destroy its own window; the WindowProc that called it
+    // must not touch the object afterwards.
+    if (m_deletedWhileHandling)
+        *m_deletedWhileHandling = true;
     if (m_hWnd) {
         DetachWindowSink(m_hWnd);
         ::DestroyWindow(m_hWnd);
@@ -77,21 +81,30 @@ LRESULT AfxHandleHandlerException(CWnd* window, UINT message, const char* what) 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CurrentMessage saved = m_currentMsg;
     m_currentMsg = {message, wParam, lParam};
+    bool deleted = false;
+    bool* const outer = m_deletedWhileHandling;
+    m_deletedWhileHandling = &deleted;
     LRESULT result = 0;
     if (message == WM_NCDESTROY) {
         OnNcDestroy();  // may delete this
-        return 0;
-    }
-    try {
+    } else try {
         if (!OnWndMsg(message, wParam, lParam, &result))
             result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
     } catch (const std::bad_alloc&) {
-        result = AfxHandleHandlerException(this, message, "Out of memory.");
+        result = AfxHandleHandlerException(deleted ? nullptr : this, message, "Out of memory.");
     } catch (const std::exception& error) {
-        result = AfxHandleHandlerException(this, message, error.what());
+        result = AfxHandleHandlerException(deleted ? nullptr : this, message, error.what());
     } catch (...) {
-        result = AfxHandleHandlerException(this, message, nullptr);
+        result = AfxHandleHandlerException(deleted ? nullptr : this, message, nullptr);
     }
+    if (deleted) {
+        // Tell the callers further up the stack, which handle messages of
+        // the same, now deleted, object.
+        if (outer)
+            *outer = true;
+        return result;
+    }
+    m_deletedWhileHandling = outer;
     m_currentMsg = saved;
     return result;
 }

@@ -84,6 +84,10 @@ protected:
 
     DWORD m_dwStyle = 0;
     CurrentMessage m_currentMsg{};
+
+private:
+    // Set by the destructor: the innermost WindowProc running for this object.
+    bool* m_deletedWhileHandling = nullptr;
 };
 
 // What happens when a handler lets an exception out.

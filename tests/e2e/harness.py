@@ -26,6 +26,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SCREEN = "1280x1024x24"
+SANITIZER_REPORT = re.compile(r"ERROR: (?:Address|Leak|Undefined)Sanitizer|: runtime error: ")
 
 
 class HarnessError(RuntimeError):
@@ -290,13 +291,19 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        report = None
         if self.process is not None:
             _stop(self.process)
-            self._collect_output()
+            try:
+                self._collect_output()
+            except HarnessError as error:
+                report = error
         _stop(self.xvfb)
         self.xvfb = None
         if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
             shutil.rmtree(self.workdir, ignore_errors=True)
+        if report and exc[0] is None:
+            raise report
         return False
 
     @property
@@ -349,6 +356,11 @@ class Session:
 
     def _collect_output(self):
         self.stdout, self.stderr = self.output()
+        # A sanitized build reports memory errors and leaks on stderr; one
+        # is a failure whatever the exit status the test expects.
+        report = SANITIZER_REPORT.search(self.stderr)
+        if report:
+            raise HarnessError("sanitizer report from the program:\n" + self.stderr[report.start():])
 
     # running X tools
 
