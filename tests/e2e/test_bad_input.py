@@ -3,7 +3,6 @@ cannot be written, a command-line path that cannot be opened, a display without 
 Whatever comes in, the program says so once, goes on where it can, and loses nothing of
 what the user keeps in the profile."""
 import os
-import re
 import time
 import unittest
 
@@ -23,11 +22,6 @@ HAND_WRITTEN = (b"; kept by hand\r\n"
                 b"Key=\"quoted value\" ; not a comment\r\n")
 
 
-def sections(data):
-    """The file split at its "[...]" lines: a list of byte strings, header included."""
-    return [s for s in re.split(rb"(?m)^(?=[ \t]*\[)", data) if s]
-
-
 def wait_for_main_window(s):
     return s.wait_for_window(TITLE, timeout=20, transient=False)
 
@@ -35,7 +29,7 @@ def wait_for_main_window(s):
 def message_box_text(s, box):
     """The text of a message box. Its label is selectable with the mouse: a triple click
     selects the whole paragraph, which X puts in the PRIMARY selection."""
-    x, _, width, height = s.window_geometry(box)
+    _, _, width, height = s.window_geometry(box)
     for y in range(8, max(9, height - 30), 6):
         s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
                   "click", "--repeat", 3, "--delay", 60, 1)
@@ -87,7 +81,7 @@ class ProfileTest(unittest.TestCase):
         for name, data, mode, reason in cases:
             with self.subTest(name):
                 if mode == 0o000 and os.geteuid() == 0:
-                    continue  # root reads it anyway; a directory in its place is refused below
+                    self.skipTest("root reads it anyway; a directory in its place is refused below")
                 stderr, status, after, leftovers = self.run_with_profile(data, mode)
                 self.assertEqual(status, 0, stderr)
                 lines = stderr.strip().splitlines()
@@ -118,39 +112,29 @@ class ProfileTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(s.config_dir)), [PROFILE])
 
     def test_an_odd_but_readable_profile_keeps_every_other_section_byte_for_byte(self):
-        long_value = b"v" * 200000
+        long_path = b"/" + b"p" * 3000 + b".gyr"
+        long_lines = (b"[Recent File List]\nFile1=" + long_path + b"\n\n" + HAND_WRITTEN
+                      + b"[Long]\nkey=" + b"v" * 200000 + b"\n; " + b"c" * 100000 + b"\n")
         cases = [
-            ("very long lines",
-             b"[Recent File List]\nFile1=/" + b"p" * 3000 + b".gyr\n\n" + HAND_WRITTEN
-             + b"[Long]\nkey=" + long_value + b"\n; " + b"c" * 100000 + b"\n",
-             ["/" + "p" * 3000 + ".gyr"]),
-            ("no final newline",
-             b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=no newline after me",
-             ["/a.gyr"]),
-            ("no final newline in the recent list",
-             HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr",
-             ["/a.gyr"]),
+            # (name, profile before, profile after the program ran and closed)
+            ("very long lines", long_lines, long_lines),
+            ("no final newline", b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=v",
+             b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=v"),
+            ("no final newline after the recent list", HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr",
+             HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr"),
+            # Read as one list, as the first copy shadows the second; written back as one.
             ("recent list twice",
              b"[Recent File List]\nFile1=/first.gyr\n\n" + HAND_WRITTEN
              + b"[recent file list]\nFile1=/shadowed.gyr\nFile2=/second.gyr\n",
-             ["/first.gyr", "/second.gyr"]),
+             b"[Recent File List]\nFile1=/first.gyr\nFile2=/second.gyr\n\n" + HAND_WRITTEN),
         ]
-        for name, data, recent in cases:
+        for name, data, expected in cases:
             with self.subTest(name):
                 stderr, status, after, leftovers = self.run_with_profile(data)
                 self.assertEqual(status, 0, stderr)
                 self.assertEqual(stderr.strip(), "", "a readable profile is no error")
-                self.assertIsNotNone(after)
                 self.assertEqual(leftovers, [])
-                # Every section that is not the recent list comes back as it was.
-                ours = [sec for sec in sections(after) if re.match(rb"\s*\[recent file list\]", sec, re.I)]
-                theirs = [sec for sec in sections(after) if sec not in ours]
-                expected = [sec for sec in sections(data)
-                            if not re.match(rb"\s*\[recent file list\]", sec, re.I)]
-                self.assertEqual(theirs, expected)
-                self.assertEqual(len(ours), 1, "the recent list is written once")
-                listed = re.findall(rb"(?m)^File\d+=(.*?)\r?$", ours[0])
-                self.assertEqual([p.decode() for p in listed], recent)
+                self.assertEqual(after, expected)
 
 
 class ConfigDirectoryTest(unittest.TestCase):
@@ -178,7 +162,7 @@ class ConfigDirectoryTest(unittest.TestCase):
                         f.write(b"not a directory")
                 else:
                     if os.geteuid() == 0:
-                        continue  # root writes there anyway
+                        self.skipTest("root writes there anyway")
                     config = os.path.join(s.workdir, "read-only")
                     os.mkdir(config, 0o500)
                 s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
@@ -226,7 +210,7 @@ class CommandLinePathTest(unittest.TestCase):
         for name, make, reason in cases:
             with self.subTest(name):
                 if name == "unreadable" and os.geteuid() == 0:
-                    continue  # root opens it anyway
+                    self.skipTest("root opens it anyway")
                 with harness.Session() as s:
                     path = make(s.workdir)
                     s.launch(self.binary, args=[path])
