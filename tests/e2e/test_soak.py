@@ -50,6 +50,10 @@ def cpu_seconds(pid):
 class SoakTest(unittest.TestCase):
     def setUp(self):
         self.binary = harness.binary_or_skip()
+        if os.environ.get("GYROLITH_SANITIZED"):
+            # The address sanitizer holds freed memory back on purpose, so peak
+            # RSS says nothing about the program there.
+            self.skipTest("memory growth is measured on the plain build")
 
     def wait_gone(self, s, title, timeout=10):
         deadline = time.monotonic() + timeout
