@@ -506,6 +506,24 @@ class Session:
             image.save_png(path)
         return image
 
+    def wait_for_first_frame(self, window, timeout=10):
+        """Waits until the view shows something other than black; returns
+        the view's region."""
+        region = self.view_region(window)
+        deadline = time.monotonic() + timeout
+        while not count_non_black(self.screenshot(window=window), region):
+            if time.monotonic() > deadline:
+                raise HarnessError("the view drew no frame in %s s" % timeout)
+            time.sleep(0.1)
+        return region
+
+    def toolbar_button(self, window, index):
+        """Where to click the toolbar's button `index` (0 Start, 1 Stop,
+        2 Settings): the row just above the view, after the grip, 23 pixels
+        a button."""
+        region = self.view_region(window)
+        return 25 + 23 * index, region[1] - 14
+
     def view_region(self, window):
         """The window-relative region of its largest mapped descendant (for
         the program, the embedded OpenGL view); the whole window if it has

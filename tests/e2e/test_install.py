@@ -93,14 +93,7 @@ class InstallTest(unittest.TestCase):
         binary = self.installed("bin", "gyrolith")
         with harness.Session(binary) as s:
             w = s.wait_for_window("Gyrolith")
-            region = s.view_region(w)
-            drawn = 0
-            for _ in range(50):
-                drawn = harness.count_non_black(s.screenshot(window=w), region)
-                if drawn:
-                    break
-                time.sleep(0.1)
-            self.assertGreater(drawn, 0, "the installed program draws its first frame")
+            s.wait_for_first_frame(w)
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
 

@@ -4,8 +4,6 @@ import unittest
 
 import harness
 
-BUTTON_PITCH = 23
-
 
 class SettingsTest(unittest.TestCase):
     def setUp(self):
@@ -13,17 +11,12 @@ class SettingsTest(unittest.TestCase):
 
     def first_frame(self, s):
         w = s.wait_for_window("Gyrolith")
-        region = s.view_region(w)
-        for _ in range(50):
-            if harness.count_non_black(s.screenshot(window=w), region):
-                break
-            time.sleep(0.1)
-        return w, region
+        return w, s.wait_for_first_frame(w)
 
     def test_third_button_opens_settings_and_a_refused_value_brings_a_message(self):
         with harness.Session(self.binary) as s:
             w, region = self.first_frame(s)
-            s.click(25 + 2 * BUTTON_PITCH, region[1] - 14, window=w)
+            s.click(*s.toolbar_button(w, 2), window=w)
             dialog = s.wait_for_window("Settings", timeout=10, transient=None)
             # Tab order from OK: OK, Cancel, Wired, then the camera distance.
             s.key("Tab", "Tab", "Tab", window=dialog)

@@ -73,15 +73,9 @@ class SoakTest(unittest.TestCase):
     def test_a_minute_of_spin_resizes_and_dialogs(self):
         with harness.Session(self.binary, env=ALLOCATOR_ENV) as s:
             w = s.wait_for_window("Gyrolith")
-            region = s.view_region(w)
             view = max(s.child_windows(w), key=lambda c: s.window_geometry(c)[2] * s.window_geometry(c)[3])
-            deadline = time.monotonic() + 10
-            while not harness.count_non_black(s.screenshot(window=w), region):
-                self.assertLess(time.monotonic(), deadline, "first frame")
-                time.sleep(0.1)
-            # Start: the toolbar's first button, after the grip, in the row
-            # just above the view.
-            s.click(25, region[1] - 14, window=w)
+            s.wait_for_first_frame(w)
+            s.click(*s.toolbar_button(w, 0), window=w)
             pid = s.process.pid
             start, cpu_start = time.monotonic(), cpu_seconds(pid)
             baseline, cycles = None, 0

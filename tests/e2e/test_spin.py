@@ -4,8 +4,6 @@ import unittest
 
 import harness
 
-BUTTON_PITCH = 23  # toolbar buttons sit side by side, 23 pixels apart
-
 
 class SpinTest(unittest.TestCase):
     def setUp(self):
@@ -14,23 +12,15 @@ class SpinTest(unittest.TestCase):
     def test_start_animates_and_stop_freezes_the_view(self):
         with harness.Session(self.binary) as s:
             w = s.wait_for_window("Gyrolith")
-            region = s.view_region(w)
-            for _ in range(50):
-                if harness.count_non_black(s.screenshot(window=w), region):
-                    break
-                time.sleep(0.1)
-            # The toolbar's row lies just above the view; its first button
-            # starts after the grip.
-            y = region[1] - 14
-            start_x = 25
-            s.click(start_x, y, window=w)
+            region = s.wait_for_first_frame(w)
+            s.click(*s.toolbar_button(w, 0), window=w)
             time.sleep(0.2)
             a = s.screenshot(window=w)
             time.sleep(0.1)
             b = s.screenshot(window=w)
             self.assertTrue(harness.differs(a, b, region), "spinning after Start")
 
-            s.click(start_x + BUTTON_PITCH, y, window=w)
+            s.click(*s.toolbar_button(w, 1), window=w)
             time.sleep(0.2)
             c = s.screenshot(window=w)
             time.sleep(0.2)

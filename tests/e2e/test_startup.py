@@ -1,7 +1,6 @@
 """The built binary: start, close as a window manager does, and what it leaves behind."""
 import os
 import subprocess
-import time
 import unittest
 
 import harness
@@ -14,14 +13,7 @@ class StartupTest(unittest.TestCase):
     def test_starts_draws_and_closes_cleanly_writing_the_profile(self):
         with harness.Session(self.binary) as s:
             w = s.wait_for_window("Gyrolith")
-            region = s.view_region(w)
-            drawn = 0
-            for _ in range(50):
-                drawn = harness.count_non_black(s.screenshot(window=w), region)
-                if drawn:
-                    break
-                time.sleep(0.1)
-            self.assertGreater(drawn, 0, "the first frame shows the solid")
+            s.wait_for_first_frame(w)
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
             self.assertTrue(os.path.exists(os.path.join(s.config_dir, "gyrolith.INI")))
