@@ -180,9 +180,11 @@ TEST_F(SettingsDialog, CancelEscAndCloseBoxLeaveTheDocument) {
         // else asks it to.
         const std::vector<std::string> trace = TakeCallTrace();
         SetCallTracing(false);
-        for (size_t i = 0; i < trace.size(); ++i)
-            if (trace[i] == "InvalidateRect view")
+        for (size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i] == "InvalidateRect view") {
                 EXPECT_TRUE(i > 0 && trace[i - 1] == "expose") << "a repaint was requested";
+            }
+        }
     }
 }
 
