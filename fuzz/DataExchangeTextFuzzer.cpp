@@ -4,6 +4,7 @@
 #include "platform/framework/DataExchangeText.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     constexpr float untouched = -123.25f;
     float value = untouched;
-    if (ParseFloatText(text, value)) {
+    const bool accepted = ParseFloatText(text, value);
+    if (accepted) {
         Check(std::isfinite(value), "accepted a value that is not finite", text);
         CheckShownValueReadsBack(value);
     } else {
         Check(std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(untouched), "refused text changed the value", text);
+    }
+
+    // The C library's reading (the fuzzer runs in the "C" locale) as a second opinion, for
+    // texts of plain decimal characters between blanks.
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (!t.empty() && t.size() < 512 && t.find_first_not_of("0123456789+-.eE") == std::string_view::npos) {
+        const std::string copy(t);
+        char* end = nullptr;
+        errno = 0;
+        const float reference = std::strtof(copy.c_str(), &end);
+        const bool whole = end == copy.c_str() + copy.size();
+        if (accepted) {
+            Check(whole, "accepted text the C library reads only in part", text);
+            Check(std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(reference) ||
+                      (value == 0.0f && reference == 0.0f && !std::signbit(value)),
+                  "accepted value differs from the C library's", text);
+        } else if (whole && errno == 0 && std::isfinite(reference) && reference != 0.0f) {
+            Check(false, "refused a finite decimal number", text);
+        }
     }
 
     // The first bytes as a float and as a double: every bit pattern, NaNs and subnormals too.

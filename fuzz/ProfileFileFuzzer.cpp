@@ -47,7 +47,7 @@ struct Names {
 };
 
 Names Collect(std::string_view text) {
-    constexpr std::size_t kMost = 6;  // enough to mix sections; keeps each run quick
+    constexpr std::size_t kMost = 5;  // enough to mix sections; keeps each run quick
     Names names;
     while (!text.empty()) {
         const auto lf = text.find('\n');
@@ -132,6 +132,33 @@ void TryReplace(const ProfileFile& original, const std::vector<std::optional<std
     if (!entries.empty()) Check(again.Serialize() == reread.Serialize(), "writing the same entries again changed the file");
 }
 
+// SetString and RemoveKey touch one key: every other (section, key) reads as before.
+void TrySetAndRemove(const ProfileFile& original, const std::vector<std::optional<std::string>>& was,
+                     const Names& names, const std::string& section, const std::string& key, const std::string& value) {
+    const auto checkOthersKept = [&](const ProfileFile& reread) {
+        const auto now = Snapshot(reread, names);
+        std::size_t i = 0;
+        for (const auto& s : names.sections)
+            for (const auto& k : names.keys) {
+                if (!(SameName(s, section) && SameName(k, key))) Check(was[i] == now[i], "an edit changed another key");
+                ++i;
+            }
+    };
+    ProfileFile edited = original;
+    if (edited.SetString(section, key, value)) {
+        const ProfileFile reread = ProfileFile::Parse(edited.Serialize());
+        Check(reread.GetString(section, key) == value, "SetString did not read back as written");
+        checkOthersKept(reread);
+    } else {
+        Check(edited.Serialize() == original.Serialize(), "a refused SetString changed the file");
+    }
+    ProfileFile removed = original;
+    removed.RemoveKey(section, key);
+    const ProfileFile reread = ProfileFile::Parse(removed.Serialize());
+    Check(!reread.GetString(section, key).has_value(), "RemoveKey left the key");
+    checkOthersKept(reread);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TryReplace(profile, was, names, section, names.entries);
         for (const auto& entry : names.entries) TryReplace(profile, was, names, section, {entry});
         TryReplace(profile, was, names, section, {});
+        for (const auto& [key, value] : names.entries) TrySetAndRemove(profile, was, names, section, key, value);
     }
     return 0;
 }
