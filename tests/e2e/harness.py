@@ -48,7 +48,7 @@ def source_dir():
 
 
 def tool_path(name):
-    """Path of one of our C helpers (xsendclose, xtestwin).
+    """Path of one of our C helpers (xsendclose, xtestwin, xclipboard).
 
     CTest hands in the CMake-built ones via GYROLITH_<NAME>; otherwise the
     source is compiled once into a per-user cache keyed by its content, so
