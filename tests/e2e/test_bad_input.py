@@ -30,13 +30,16 @@ def message_box_text(s, box):
     """The text of a message box. Its label is selectable with the mouse: a triple click
     selects the whole paragraph, which X puts in the PRIMARY selection."""
     _, _, width, height = s.window_geometry(box)
-    for y in range(8, max(9, height - 30), 6):
-        s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
-                  "click", "--repeat", 3, "--delay", 60, 1)
-        time.sleep(0.1)
-        text = s.run(harness.tool_path("xclipboard"), check=False)
-        if text:
-            return text
+    # A slow program (a sanitized build, a loaded machine) may see quick clicks
+    # as separate ones: try again with longer pauses.
+    for delay in (60, 150, 300):
+        for y in range(8, max(9, height - 30), 6):
+            s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
+                      "click", "--repeat", 3, "--delay", delay, 1)
+            time.sleep(0.1 + delay / 1000)
+            text = s.run(harness.tool_path("xclipboard"), check=False)
+            if text:
+                return text
     return ""
 
 
