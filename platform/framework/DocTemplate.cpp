@@ -4,31 +4,39 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Windowing.h"
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
 
-CDocument* CDocTemplate::CreateNewDocument() {
-    CObject* object = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
-    auto* document = dynamic_cast<CDocument*>(object);
-    if (!document) {
+namespace {
+// An object of the run-time class, if it is a T.
+template <class T>
+T* CreateAs(const CRuntimeClass* runtimeClass) {
+    CObject* object = runtimeClass ? runtimeClass->CreateObject() : nullptr;
+    auto* made = dynamic_cast<T*>(object);
+    if (!made) {
         delete object;
         return nullptr;
     }
-    TraceCall("CreateObject " + std::string(m_pDocClass->m_lpszClassName));
+    TraceCall("CreateObject " + std::string(runtimeClass->m_lpszClassName));
+    return made;
+}
+}  // namespace
+
+CDocument* CDocTemplate::CreateNewDocument() {
+    auto* document = CreateAs<CDocument>(m_pDocClass);
+    if (!document)
+        return nullptr;
     document->m_pDocTemplate = this;
     return document;
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
-    CObject* object = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (!frame) {
-        delete object;
+    auto* frame = CreateAs<CFrameWnd>(m_pFrameClass);
+    if (!frame)
         return nullptr;
-    }
-    TraceCall("CreateObject " + std::string(m_pFrameClass->m_lpszClassName));
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = pDoc;

@@ -98,22 +98,14 @@ private:
 };
 
 QPixmap IconPixmap(std::span<const unsigned char> file) {
-    QByteArray bytes(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ICO");
     // The standard icon size; the largest image if the file has no 32 by 32.
     QImage best;
-    do {
-        QImage image = reader.read();
-        if (image.isNull())
-            continue;
-        if (image.width() == 32) {
-            best = image;
-            break;
-        }
+    for (const QImage& image : IconImages(file)) {
+        if (image.width() == 32)
+            return QPixmap::fromImage(image);
         if (image.width() > best.width())
             best = image;
-    } while (reader.jumpToNextImage());
+    }
     return QPixmap::fromImage(best);
 }
 

@@ -6,18 +6,25 @@
 #include <QIcon>
 #include <QImageReader>
 
-BOOL SetWindowIcon(HWND hwnd, std::span<const unsigned char> iconFile) {
-    if (!IsLiveRecord(hwnd) || !hwnd->widget || iconFile.empty())
-        return FALSE;
+std::vector<QImage> IconImages(std::span<const unsigned char> iconFile) {
     QByteArray bytes(reinterpret_cast<const char*>(iconFile.data()), qsizetype(iconFile.size()));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ICO");
-    QIcon icon;
+    std::vector<QImage> images;
     do {
         QImage image = reader.read();
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            images.push_back(image);
     } while (reader.jumpToNextImage());
+    return images;
+}
+
+BOOL SetWindowIcon(HWND hwnd, std::span<const unsigned char> iconFile) {
+    if (!IsLiveRecord(hwnd) || !hwnd->widget || iconFile.empty())
+        return FALSE;
+    QIcon icon;
+    for (const QImage& image : IconImages(iconFile))
+        icon.addPixmap(QPixmap::fromImage(image));
     if (icon.isNull())
         return FALSE;
     hwnd->widget->setWindowIcon(icon);

@@ -10,6 +10,10 @@
 
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
+
+class QImage;
 
 class QMenuBar;
 struct ToolBarData;
@@ -79,5 +83,7 @@ void SchedulePaint(HWND hwnd);
 // After a modal window closes its owner is active again, as the system makes
 // it; on a desktop without a window manager nobody else would.
 void ReactivateOwner(QWidget* owner);
+// Every image of an icon file.
+std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
 // Runs before a view draws for the first time after its surface changed size.
 void SetSurfaceResizeHook(void (*hook)(HWND));
