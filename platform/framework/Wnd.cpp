@@ -218,7 +218,6 @@ CFrameWnd* CWnd::GetParentFrame() const {
             return frame;
     return nullptr;
 }
-CWnd* CWnd::GetDlgItem(int) const { return nullptr; }
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 UINT CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }

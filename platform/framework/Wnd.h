@@ -52,7 +52,6 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     CWnd* GetParent() const;
     CFrameWnd* GetParentFrame() const;
-    CWnd* GetDlgItem(int nID) const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     UINT GetDlgCtrlID() const;
