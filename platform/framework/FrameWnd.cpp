@@ -31,10 +31,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
     const std::string title = AfxExtractSubString(AfxLoadString(nIDResource), 0);
-    const RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     if (!CreateEx(WindowKind::Frame, 0, title.c_str(), dwDefaultStyle, RECT{0, 0, 0, 0}, pParentWnd, 0, pContext))
         return FALSE;  // the frame deleted itself when its window went
-    (void)rect;
     if (auto menu = AfxFindMenu(nIDResource); !menu.empty())
         ::SetMenu(m_hWnd, CreateMenuFromTemplate(menu));
     if (auto accelerators = AfxFindAccelerators(nIDResource); !accelerators.empty())

@@ -482,9 +482,7 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     hwnd->text = text ? text : "";
     if (hwnd->kind == WindowKind::Control)
         return SetControlText(hwnd, hwnd->text);
-    if (hwnd->kind == WindowKind::Frame && hwnd->widget)
-        hwnd->widget->setWindowTitle(QString::fromStdString(hwnd->text));
-    else if (hwnd->widget)
+    if (hwnd->widget)
         hwnd->widget->setWindowTitle(QString::fromStdString(hwnd->text));
     return TRUE;
 }
