@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace testing_support;
 
 namespace {
@@ -72,6 +74,19 @@ void Key(QWidget* widget, int key) {
 }
 
 void OpenSettings() { Document()->OnSettings(); }
+
+// The view also repaints where a closed dialog uncovers it (there is no
+// window manager here to keep its contents); these are the repaints that
+// something asked for instead.
+int RequestedRepaints(const std::vector<std::string>& trace) {
+    int requested = 0;
+    for (size_t i = 0; i < trace.size(); ++i)
+        if (trace[i] == "InvalidateRect view" && (i == 0 || trace[i - 1] != "expose"))
+            ++requested;
+    return requested;
+}
+
+int Exposures(const std::vector<std::string>& trace) { return int(std::count(trace.begin(), trace.end(), "expose")); }
 
 }  // namespace
 
@@ -176,24 +191,24 @@ TEST_F(SettingsDialog, CancelEscAndCloseBoxLeaveTheDocument) {
         EXPECT_FALSE(Document()->m_bWired);
         EXPECT_EQ(Document()->m_nAxis, 0);
         Pump(50);
-        // The view may repaint where the closed dialog uncovers it; nothing
-        // else asks it to.
         const std::vector<std::string> trace = TakeCallTrace();
         SetCallTracing(false);
-        for (size_t i = 0; i < trace.size(); ++i) {
-            if (trace[i] == "InvalidateRect view") {
-                EXPECT_TRUE(i > 0 && trace[i - 1] == "expose") << "a repaint was requested";
-            }
-        }
+        EXPECT_EQ(RequestedRepaints(trace), 0);
     }
 }
 
 TEST_F(SettingsDialog, OKStoresChoicesAndRepaintsOnce) {
     Pump(50);
     const unsigned long frames = FramesPresented();
+    SetCallTracing(true);
     WithDialog(OpenSettings, [](QDialog* dialog) { Control<QPushButton>(dialog, IDOK)->click(); });
     Pump(200);
-    EXPECT_EQ(FramesPresented(), frames + 1);
+    const std::vector<std::string> trace = TakeCallTrace();
+    SetCallTracing(false);
+    EXPECT_EQ(RequestedRepaints(trace), 1);
+    // One frame for the update; an uncovering that came apart from it adds one.
+    EXPECT_GE(FramesPresented(), frames + 1);
+    EXPECT_LE(FramesPresented(), frames + 1 + Exposures(trace));
 
     WithDialog(OpenSettings, [](QDialog* dialog) {
         Control<QAbstractButton>(dialog, IDC_AXIS_OZ)->click();
