@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 
 struct RenderingContext {
@@ -25,15 +26,18 @@ std::unique_ptr<PixelFormatDisplay>& DisplaySlot() {
     return display;
 }
 
-// The formats are the display's for the whole run; ask the server once.
-std::vector<PIXELFORMATDESCRIPTOR>& CachedFormats() {
-    static std::vector<PIXELFORMATDESCRIPTOR> formats;
-    static PixelFormatDisplay* source = nullptr;
-    if (source != &CurrentPixelFormatDisplay()) {
-        source = &CurrentPixelFormatDisplay();
-        formats = source->Formats();
-    }
+// The formats of the display in place, asked once; replacing the display
+// forgets them (a new display may well sit at the old one's address).
+std::optional<std::vector<PIXELFORMATDESCRIPTOR>>& FormatCache() {
+    static std::optional<std::vector<PIXELFORMATDESCRIPTOR>> formats;
     return formats;
+}
+
+std::vector<PIXELFORMATDESCRIPTOR>& CachedFormats() {
+    auto& formats = FormatCache();
+    if (!formats)
+        formats = CurrentPixelFormatDisplay().Formats();
+    return *formats;
 }
 
 HGLRC g_currentContext = nullptr;
@@ -127,6 +131,7 @@ std::unique_ptr<PixelFormatDisplay> MakeGlxDisplay() { return std::make_unique<G
 std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display) {
     auto previous = std::move(DisplaySlot());
     DisplaySlot() = std::move(display);
+    FormatCache().reset();
     return previous;
 }
 
