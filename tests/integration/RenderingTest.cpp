@@ -238,10 +238,17 @@ TEST_F(Rendering, StartAndStopEachActOnlyOnTheStateTheyChange) {
     SetCallTracing(true);
     View()->OnSpinStop();
     View()->OnSpinStart();
+    const unsigned long started = FramesPresented();
+    const auto start = std::chrono::steady_clock::now();
     View()->OnSpinStart();
-    Pump(150);
+    // Wait for ticks rather than for a time, so that a loaded machine only
+    // makes the test slower.
+    EXPECT_TRUE(PumpUntil([&] { return FramesPresented() >= started + 4; }, 3000)) << "the spin runs";
+    Pump(60);
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const unsigned long ticked = FramesPresented() - started;
     EXPECT_TRUE(View()->m_bSpinning);
-    const float running = View()->m_renderer.m_fSpinAngle;
     View()->OnSpinStop();
     View()->OnSpinStop();
     const unsigned long frames = FramesPresented();
@@ -251,9 +258,8 @@ TEST_F(Rendering, StartAndStopEachActOnlyOnTheStateTheyChange) {
     const std::vector<std::string> trace = TakeCallTrace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "SetTimer 1"), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "KillTimer 1"), 1);
-    // About ten ticks in 150 ms; a second timer or a restart would show.
-    EXPECT_LE(running, -5.0f - 3 * 4);
-    EXPECT_GE(running, -5.0f - 3 * 13);
+    // One 15 ms timer at most: a second timer or a restart would tick faster.
+    EXPECT_LE(double(ticked), elapsedMs / 15.0 + 2) << ticked << " frames in " << elapsedMs << " ms";
 }
 
 TEST_F(Rendering, TicksThatCameDueTogetherGiveOneFrame) {

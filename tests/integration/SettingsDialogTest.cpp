@@ -249,8 +249,8 @@ TEST_F(SettingsDialog, TheSpinGoesOnWhileTheDialogIsOpenAndTakesTheNewValuesAfte
     View()->OnSpinStart();
     WithDialog(OpenSettings, [](QDialog* dialog) {
         const unsigned long frames = FramesPresented();
-        Pump(200);
-        EXPECT_GT(FramesPresented(), frames + 5) << "timer ticks reach the view under the modal dialog";
+        EXPECT_TRUE(PumpUntil([&] { return FramesPresented() > frames + 5; }, 3000))
+            << "timer ticks reach the view under the modal dialog";
         EXPECT_FALSE(Document()->m_bWired) << "the old values until OK";
         Control<QAbstractButton>(dialog, IDC_WIRED)->click();
         Control<QPushButton>(dialog, IDOK)->click();
