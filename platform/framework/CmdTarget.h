@@ -30,12 +30,8 @@ MessageMapEntry MakeEntry(UINT message, int code, UINT id, Handler handler);
 // which accept a handler of the message's signature alone; past that point
 // nothing looks at the signature again.
 struct MessageMapEntry {
-public:
     constexpr MessageMapEntry() = default;
 
-    UINT Message() const { return m_message; }
-    int Code() const { return m_code; }
-    UINT Id() const { return m_id; }
     bool Answers(UINT message, int code, UINT id) const {
         return m_message == message && m_code == code && m_id == id;
     }
