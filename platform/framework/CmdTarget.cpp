@@ -59,37 +59,45 @@ const MessageMap* CCmdTarget::ThisMessageMap() {
 
 const MessageMap* CCmdTarget::GetMessageMap() const { return ThisMessageMap(); }
 
-const MessageMapEntry* CCmdTarget::FindMessageEntry(UINT message, UINT id, HandlerSignature signature) const {
-    for (const MessageMap* map = GetMessageMap(); map; map = map->base)
+const MessageMapEntry* MessageMap::Find(UINT message, int code, UINT id) const {
+    for (const MessageMap* map = this; map; map = map->base)
         for (const MessageMapEntry& entry : map->entries)
-            if (entry.message == message && entry.id == id && entry.signature == signature)
+            if (entry.Answers(message, code, id))
                 return &entry;
     return nullptr;
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-        const MessageMapEntry* entry = FindMessageEntry(WM_COMMAND, nID, HandlerSignature::UpdateCommandUI);
-        if (!entry)
-            return FALSE;
-        auto* cmdUI = static_cast<CCmdUI*>(pExtra);
-        if (pHandlerInfo) {
-            *pHandlerInfo = {this, entry->handler};
-            return TRUE;
-        }
-        cmdUI->m_bContinueRouting = FALSE;
-        (this->*entry->handler.updateUI)(cmdUI);
-        return !cmdUI->m_bContinueRouting;
-    }
-    if (nCode != CN_COMMAND)
-        return FALSE;
-    const MessageMapEntry* entry = FindMessageEntry(WM_COMMAND, nID, HandlerSignature::Command);
+    const MessageMapEntry* entry = FindMessageEntry(WM_COMMAND, nCode, nID);
     if (!entry)
         return FALSE;
     if (pHandlerInfo) {
-        *pHandlerInfo = {this, entry->handler};
+        *pHandlerInfo = {this, entry};
         return TRUE;
     }
-    (this->*entry->handler.command)();
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        auto* cmdUI = static_cast<CCmdUI*>(pExtra);
+        cmdUI->m_bContinueRouting = FALSE;
+        entry->Invoke(*this, 0, reinterpret_cast<LPARAM>(cmdUI));
+        return !cmdUI->m_bContinueRouting;
+    }
+    entry->Invoke(*this, 0, 0);
     return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// Calls for command handlers; those for window messages are with CWnd.
+
+namespace message_map {
+
+LRESULT CallCommand(CCmdTarget& target, CommandHandler handler, WPARAM, LPARAM) {
+    (target.*handler)();
+    return 0;
+}
+
+LRESULT CallUpdateCommandUI(CCmdTarget& target, UpdateCommandUIHandler handler, WPARAM, LPARAM lParam) {
+    (target.*handler)(reinterpret_cast<CCmdUI*>(lParam));
+    return 0;
+}
+
+}  // namespace message_map

@@ -1,80 +1,134 @@
 #pragma once
 #include "platform/framework/Object.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <span>
 
 constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;
 
-// What a message map entry's handler looks like; the dispatcher calls it
-// with exactly these arguments.
-enum class HandlerSignature {
-    Command,          // void ()
-    UpdateCommandUI,  // void (CCmdUI*)
-    Create,           // int (LPCREATESTRUCT)
-    Void,             // void ()
-    Size,             // void (UINT, int, int)
-    Timer,            // void (UINT_PTR)
-    EraseBkgnd,       // BOOL (CDC*)
-    PaletteChanged,   // void (CWnd*)
-    QueryNewPalette,  // BOOL ()
-    InitMenuPopup,    // void (HMENU, UINT, BOOL)
-    InitDialog,       // BOOL ()
-};
+// A handler as an entry stores it: the bytes of a member pointer of the
+// handler's own signature, so that all entries look alike. Only the call the
+// entry was built with reads them back, as the type they were taken from.
+using StoredHandler = std::array<std::byte, sizeof(void (CCmdTarget::*)())>;
 
-// One member per signature; the entry's signature says which one is set.
-union AnyHandler {
-    void (CCmdTarget::*command)();
-    void (CCmdTarget::*updateUI)(CCmdUI*);
-    int (CCmdTarget::*create)(LPCREATESTRUCT);
-    void (CCmdTarget::*size)(UINT, int, int);
-    void (CCmdTarget::*timer)(UINT_PTR);
-    BOOL (CCmdTarget::*eraseBkgnd)(CDC*);
-    void (CCmdTarget::*paletteChanged)(CWnd*);
-    BOOL (CCmdTarget::*queryNewPalette)();
-    void (CCmdTarget::*initMenuPopup)(HMENU, UINT, BOOL);
-    BOOL (CCmdTarget::*initDialog)();
-};
+// Calls a stored handler with the message's arguments unpacked for its signature.
+using MessageCall = LRESULT (*)(CCmdTarget& target, const StoredHandler& handler, WPARAM wParam, LPARAM lParam);
 
+namespace message_map {
+template <class Handler>
+using TypedCall = LRESULT (*)(CCmdTarget& target, Handler handler, WPARAM wParam, LPARAM lParam);
+template <class Handler, TypedCall<Handler> call>
+MessageMapEntry MakeEntry(UINT message, int code, UINT id, Handler handler);
+}  // namespace message_map
+
+// One line of a message map: what it answers, a window message or, under
+// WM_COMMAND, a command id with its code (CN_COMMAND or CN_UPDATE_COMMAND_UI),
+// and the handler. Entries are made only by the builders in message_map,
+// which accept a handler of the message's signature alone; past that point
+// nothing looks at the signature again.
 struct MessageMapEntry {
-    UINT message;  // WM_COMMAND for commands and their update handlers
-    UINT id;       // the command id, 0 for window messages
-    HandlerSignature signature;
-    AnyHandler handler;
+    constexpr MessageMapEntry() = default;
+
+    bool Answers(UINT message, int code, UINT id) const {
+        return m_message == message && m_code == code && m_id == id;
+    }
+    // Runs the handler on `target`, an object of the class whose map holds the entry.
+    LRESULT Invoke(CCmdTarget& target, WPARAM wParam, LPARAM lParam) const {
+        return m_call(target, m_handler, wParam, lParam);
+    }
+
+private:
+    template <class Handler, message_map::TypedCall<Handler> call>
+    friend MessageMapEntry message_map::MakeEntry(UINT message, int code, UINT id, Handler handler);
+
+    constexpr MessageMapEntry(UINT message, int code, UINT id, StoredHandler handler, MessageCall call)
+        : m_message(message), m_code(code), m_id(id), m_handler(handler), m_call(call) {}
+
+    UINT m_message = 0;  // WM_COMMAND for commands and their update handlers
+    int m_code = 0;      // the command code; 0 for window messages
+    UINT m_id = 0;       // the command id; 0 for window messages
+    StoredHandler m_handler{};
+    MessageCall m_call = nullptr;
 };
 
-// A class's own entries and the map of its base, walked derived first.
+// A class's own entries and the map of its base.
 struct MessageMap {
     const MessageMap* base;
     std::span<const MessageMapEntry> entries;
+
+    // The one lookup for commands, update handlers and window messages: the
+    // first entry that answers, in this class's entries, then its base's.
+    const MessageMapEntry* Find(UINT message, int code, UINT id) const;
 };
 
 struct AFX_CMDHANDLERINFO {
     CCmdTarget* pTarget;
-    AnyHandler handler;
+    const MessageMapEntry* pEntry;
 };
+
+namespace message_map {
+
+namespace detail {
+// Reads the handler back as the type MakeEntry stored it from.
+template <class Handler, TypedCall<Handler> call>
+LRESULT Dispatch(CCmdTarget& target, const StoredHandler& handler, WPARAM wParam, LPARAM lParam) {
+    return call(target, std::bit_cast<Handler>(handler), wParam, lParam);
+}
+}  // namespace detail
+
+template <class Handler, TypedCall<Handler> call>
+MessageMapEntry MakeEntry(UINT message, int code, UINT id, Handler handler) {
+    static_assert(sizeof(Handler) == sizeof(StoredHandler), "member pointers of one class differ in size");
+    return MessageMapEntry(message, code, id, std::bit_cast<StoredHandler>(handler),
+                           &detail::Dispatch<Handler, call>);
+}
+
+// How each signature is called: what it takes from wParam and lParam, and
+// what it makes of the result.
+using CommandHandler = void (CCmdTarget::*)();
+using UpdateCommandUIHandler = void (CCmdTarget::*)(CCmdUI*);
+using CreateHandler = int (CCmdTarget::*)(LPCREATESTRUCT);
+using VoidHandler = void (CCmdTarget::*)();
+using SizeHandler = void (CCmdTarget::*)(UINT, int, int);
+using TimerHandler = void (CCmdTarget::*)(UINT_PTR);
+using EraseBkgndHandler = BOOL (CCmdTarget::*)(CDC*);
+using PaletteChangedHandler = void (CCmdTarget::*)(CWnd*);
+using BoolHandler = BOOL (CCmdTarget::*)();
+using InitMenuPopupHandler = void (CCmdTarget::*)(HMENU, UINT, BOOL);
+
+LRESULT CallCommand(CCmdTarget&, CommandHandler, WPARAM, LPARAM);                  // void ()
+LRESULT CallUpdateCommandUI(CCmdTarget&, UpdateCommandUIHandler, WPARAM, LPARAM);  // lParam: the CCmdUI
+LRESULT CallCreate(CCmdTarget&, CreateHandler, WPARAM, LPARAM);                    // lParam: the CREATESTRUCT
+LRESULT CallVoid(CCmdTarget&, VoidHandler, WPARAM, LPARAM);                        // result 0
+LRESULT CallSize(CCmdTarget&, SizeHandler, WPARAM, LPARAM);                        // type; width, height
+LRESULT CallTimer(CCmdTarget&, TimerHandler, WPARAM, LPARAM);                      // wParam: the timer id
+LRESULT CallEraseBkgnd(CCmdTarget&, EraseBkgndHandler, WPARAM, LPARAM);            // wParam: the HDC
+LRESULT CallPaletteChanged(CCmdTarget&, PaletteChangedHandler, WPARAM, LPARAM);    // wParam: the HWND
+LRESULT CallBool(CCmdTarget&, BoolHandler, WPARAM, LPARAM);                        // result the BOOL
+LRESULT CallInitMenuPopup(CCmdTarget&, InitMenuPopupHandler, WPARAM, LPARAM);      // menu; index, system menu
 
 // Entry builders. Each takes a member pointer of the handling class with the
 // signature its message needs, so a handler of the wrong shape does not compile.
-namespace message_map {
 
 template <class T>
 MessageMapEntry Command(UINT id, void (T::*handler)()) {
-    return {WM_COMMAND, id, HandlerSignature::Command, {.command = static_cast<void (CCmdTarget::*)()>(handler)}};
+    return MakeEntry<CommandHandler, CallCommand>(WM_COMMAND, CN_COMMAND, id, static_cast<CommandHandler>(handler));
 }
 template <class T>
 MessageMapEntry UpdateCommandUI(UINT id, void (T::*handler)(CCmdUI*)) {
-    return {WM_COMMAND, id, HandlerSignature::UpdateCommandUI,
-            {.updateUI = static_cast<void (CCmdTarget::*)(CCmdUI*)>(handler)}};
+    return MakeEntry<UpdateCommandUIHandler, CallUpdateCommandUI>(WM_COMMAND, CN_UPDATE_COMMAND_UI, id,
+                                                                  static_cast<UpdateCommandUIHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmCreate(int (T::*handler)(LPCREATESTRUCT)) {
-    return {WM_CREATE, 0, HandlerSignature::Create,
-            {.create = static_cast<int (CCmdTarget::*)(LPCREATESTRUCT)>(handler)}};
+    return MakeEntry<CreateHandler, CallCreate>(WM_CREATE, 0, 0, static_cast<CreateHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmVoid(UINT message, void (T::*handler)()) {
-    return {message, 0, HandlerSignature::Void, {.command = static_cast<void (CCmdTarget::*)()>(handler)}};
+    return MakeEntry<VoidHandler, CallVoid>(message, 0, 0, static_cast<VoidHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmDestroy(void (T::*handler)()) { return WmVoid(WM_DESTROY, handler); }
@@ -84,39 +138,34 @@ template <class T>
 MessageMapEntry WmClose(void (T::*handler)()) { return WmVoid(WM_CLOSE, handler); }
 template <class T>
 MessageMapEntry WmSize(void (T::*handler)(UINT, int, int)) {
-    return {WM_SIZE, 0, HandlerSignature::Size,
-            {.size = static_cast<void (CCmdTarget::*)(UINT, int, int)>(handler)}};
+    return MakeEntry<SizeHandler, CallSize>(WM_SIZE, 0, 0, static_cast<SizeHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmTimer(void (T::*handler)(UINT_PTR)) {
-    return {WM_TIMER, 0, HandlerSignature::Timer,
-            {.timer = static_cast<void (CCmdTarget::*)(UINT_PTR)>(handler)}};
+    return MakeEntry<TimerHandler, CallTimer>(WM_TIMER, 0, 0, static_cast<TimerHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmEraseBkgnd(BOOL (T::*handler)(CDC*)) {
-    return {WM_ERASEBKGND, 0, HandlerSignature::EraseBkgnd,
-            {.eraseBkgnd = static_cast<BOOL (CCmdTarget::*)(CDC*)>(handler)}};
+    return MakeEntry<EraseBkgndHandler, CallEraseBkgnd>(WM_ERASEBKGND, 0, 0,
+                                                        static_cast<EraseBkgndHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmPaletteChanged(void (T::*handler)(CWnd*)) {
-    return {WM_PALETTECHANGED, 0, HandlerSignature::PaletteChanged,
-            {.paletteChanged = static_cast<void (CCmdTarget::*)(CWnd*)>(handler)}};
+    return MakeEntry<PaletteChangedHandler, CallPaletteChanged>(WM_PALETTECHANGED, 0, 0,
+                                                                static_cast<PaletteChangedHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmQueryNewPalette(BOOL (T::*handler)()) {
-    return {WM_QUERYNEWPALETTE, 0, HandlerSignature::QueryNewPalette,
-            {.queryNewPalette = static_cast<BOOL (CCmdTarget::*)()>(handler)}};
+    return MakeEntry<BoolHandler, CallBool>(WM_QUERYNEWPALETTE, 0, 0, static_cast<BoolHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmInitMenuPopup(void (T::*handler)(HMENU, UINT, BOOL)) {
-    return {WM_INITMENUPOPUP, 0, HandlerSignature::InitMenuPopup,
-            {.initMenuPopup = static_cast<void (CCmdTarget::*)(HMENU, UINT, BOOL)>(handler)}};
+    return MakeEntry<InitMenuPopupHandler, CallInitMenuPopup>(WM_INITMENUPOPUP, 0, 0,
+                                                              static_cast<InitMenuPopupHandler>(handler));
 }
-
 template <class T>
 MessageMapEntry WmInitDialog(BOOL (T::*handler)()) {
-    return {WM_INITDIALOG, 0, HandlerSignature::InitDialog,
-            {.initDialog = static_cast<BOOL (CCmdTarget::*)()>(handler)}};
+    return MakeEntry<BoolHandler, CallBool>(WM_INITDIALOG, 0, 0, static_cast<BoolHandler>(handler));
 }
 
 }  // namespace message_map
@@ -140,7 +189,10 @@ public:
     // it only reports whether and where a command handler exists.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-    const MessageMapEntry* FindMessageEntry(UINT message, UINT id, HandlerSignature signature) const;
+    // The entry of this object's map that answers the message (see MessageMap::Find).
+    const MessageMapEntry* FindMessageEntry(UINT message, int code, UINT id) const {
+        return GetMessageMap()->Find(message, code, id);
+    }
 };
 
 // Defines a message map: the class's entries after its base's. Each entry

@@ -45,15 +45,3 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_INITDIALOG) {
-        for (const MessageMap* map = GetMessageMap(); map; map = map->base)
-            for (const MessageMapEntry& entry : map->entries)
-                if (entry.message == WM_INITDIALOG && entry.signature == HandlerSignature::InitDialog) {
-                    *pResult = (this->*entry.handler.initDialog)();
-                    return TRUE;
-                }
-    }
-    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
-}

@@ -116,56 +116,55 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = 0;
         return TRUE;
     }
-    const MessageMapEntry* entry = nullptr;
-    for (const MessageMap* map = GetMessageMap(); map && !entry; map = map->base)
-        for (const MessageMapEntry& candidate : map->entries)
-            if (candidate.message == message && candidate.id == 0) {
-                entry = &candidate;
-                break;
-            }
+    const MessageMapEntry* entry = FindMessageEntry(message, 0, 0);
     if (!entry)
         return FALSE;
-    const AnyHandler& handler = entry->handler;
-    switch (entry->signature) {
-    case HandlerSignature::Create:
-        *pResult = (this->*handler.create)(
-            reinterpret_cast<LPCREATESTRUCT>(lParam));
-        break;
-    case HandlerSignature::Void:
-        (this->*handler.command)();
-        *pResult = 0;
-        break;
-    case HandlerSignature::Size:
-        (this->*handler.size)(
-            UINT(wParam), short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam))));
-        *pResult = 0;
-        break;
-    case HandlerSignature::Timer:
-        (this->*handler.timer)(UINT_PTR(wParam));
-        *pResult = 0;
-        break;
-    case HandlerSignature::EraseBkgnd: {
-        CDC dc(reinterpret_cast<HDC>(wParam));
-        *pResult = (this->*handler.eraseBkgnd)(&dc);
-        break;
-    }
-    case HandlerSignature::PaletteChanged:
-        (this->*handler.paletteChanged)(FromHandle(reinterpret_cast<HWND>(wParam)));
-        *pResult = 0;
-        break;
-    case HandlerSignature::QueryNewPalette:
-        *pResult = (this->*handler.queryNewPalette)();
-        break;
-    case HandlerSignature::InitMenuPopup:
-        (this->*handler.initMenuPopup)(
-            reinterpret_cast<HMENU>(wParam), UINT(LOWORD(WPARAM(lParam))), HIWORD(WPARAM(lParam)));
-        *pResult = 0;
-        break;
-    default:
-        return FALSE;
-    }
+    *pResult = entry->Invoke(*this, wParam, lParam);  // may delete this
     return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// How window messages' arguments reach their handlers.
+
+namespace message_map {
+
+LRESULT CallCreate(CCmdTarget& target, CreateHandler handler, WPARAM, LPARAM lParam) {
+    return (target.*handler)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+}
+
+LRESULT CallVoid(CCmdTarget& target, VoidHandler handler, WPARAM, LPARAM) {
+    (target.*handler)();
+    return 0;
+}
+
+LRESULT CallSize(CCmdTarget& target, SizeHandler handler, WPARAM wParam, LPARAM lParam) {
+    (target.*handler)(UINT(wParam), short(LOWORD(WPARAM(lParam))), short(HIWORD(WPARAM(lParam))));
+    return 0;
+}
+
+LRESULT CallTimer(CCmdTarget& target, TimerHandler handler, WPARAM wParam, LPARAM) {
+    (target.*handler)(UINT_PTR(wParam));
+    return 0;
+}
+
+LRESULT CallEraseBkgnd(CCmdTarget& target, EraseBkgndHandler handler, WPARAM wParam, LPARAM) {
+    CDC dc(reinterpret_cast<HDC>(wParam));
+    return (target.*handler)(&dc);
+}
+
+LRESULT CallPaletteChanged(CCmdTarget& target, PaletteChangedHandler handler, WPARAM wParam, LPARAM) {
+    (target.*handler)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+    return 0;
+}
+
+LRESULT CallBool(CCmdTarget& target, BoolHandler handler, WPARAM, LPARAM) { return (target.*handler)(); }
+
+LRESULT CallInitMenuPopup(CCmdTarget& target, InitMenuPopupHandler handler, WPARAM wParam, LPARAM lParam) {
+    (target.*handler)(reinterpret_cast<HMENU>(wParam), UINT(LOWORD(WPARAM(lParam))), HIWORD(WPARAM(lParam)));
+    return 0;
+}
+
+}  // namespace message_map
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr); }
 
