@@ -209,11 +209,16 @@ std::optional<Sample> RunOnce(const std::string& binary, std::string& failure) {
     return sample;
 }
 
-double Median(std::vector<double> values) {
+// The q-quantile by linear interpolation between the sorted values.
+double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
+
+double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
 
 std::string Directory(const char* path) {
     std::string text = path;
@@ -240,6 +245,8 @@ int main(int argc, char** argv) {
     mkdir((g_configDir + "/config").c_str(), 0700);
     mkdir((g_configDir + "/runtime").c_str(), 0700);
 
+    if (rounds < 10)
+        std::printf("(fewer than 10 rounds: for a quick look only)\n");
     std::printf("start-up, %d rounds (one warm-up round not counted), order rotated, each run on its own Xvfb "
                 "1280x1024x24\n", rounds);
     std::printf("  program: %s\n", binaries[0].c_str());
@@ -281,17 +288,28 @@ int main(int argc, char** argv) {
             values.push_back(samples[a][i].*field / samples[b][i].*field);
         return values;
     };
-    std::printf("medians over %d rounds      first scene ms   close ms   peak RSS kB\n", rounds);
+    std::printf("medians of %2d rounds         first scene ms     close ms    peak RSS kB\n", rounds);
     for (int i = 0; i < 3; ++i)
-        std::printf("  %-26s %14.1f %10.1f %13.0f\n", names[i], Median(column(i, &Sample::firstMs)),
+        std::printf("  %-26s %14.1f %12.1f %14.0f\n", names[i], Median(column(i, &Sample::firstMs)),
                     Median(column(i, &Sample::closeMs)), Median(column(i, &Sample::rssKb)));
     const std::pair<int, int> pairs[] = {{0, 1}, {1, 2}};
     for (const auto& [a, b] : pairs) {
         const std::string label = std::string("ratio ") + names[a] + "/" + names[b];
-        std::printf("  %-26s %14.3f %10.3f %13.3f\n", label.c_str(), Median(ratios(a, b, &Sample::firstMs)),
+        std::printf("  %-26s %14.3f %12.3f %14.3f\n", label.c_str(), Median(ratios(a, b, &Sample::firstMs)),
                     Median(ratios(a, b, &Sample::closeMs)), Median(ratios(a, b, &Sample::rssKb)));
     }
-    std::printf("  (ratios are medians of the per-round ratios)\n");
+    std::printf("  (ratios are medians of the per-round ratios; their quartiles:)\n");
+    for (const auto& [a, b] : pairs) {
+        const std::string label = std::string("quartiles ") + names[a] + "/" + names[b];
+        auto range = [&](double Sample::*field) {
+            const std::vector<double> values = ratios(a, b, field);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f-%.3f", Quantile(values, 0.25), Quantile(values, 0.75));
+            return std::string(text);
+        };
+        std::printf("  %-26s %14s %12s %14s\n", label.c_str(), range(&Sample::firstMs).c_str(),
+                    range(&Sample::closeMs).c_str(), range(&Sample::rssKb).c_str());
+    }
     std::filesystem::remove_all(g_configDir);
     return 0;
 }
