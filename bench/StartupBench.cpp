@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
     std::printf("start-up, %d rounds (one warm-up round not counted), order rotated, each run on its own Xvfb "
                 "1280x1024x24\n", rounds);
     std::printf("  program: %s\n", binaries[0].c_str());
+    std::printf("  each round: program, minimal, bare\n");
     std::fflush(stdout);
     std::vector<Sample> samples[3];
     for (int round = -1; round < rounds; ++round) {
