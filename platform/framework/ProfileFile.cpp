@@ -233,21 +233,22 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
     } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
         reason = kTooLarge;
     } else {
-        // Read one byte past the limit to notice a file that grew after fstat.
-        data.resize(kMaxFileSize + 1);
-        std::size_t used = 0;
-        while (used < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        // Read one byte past the limit to notice a file that grew after fstat. The text
+        // grows by what each read brings: a profile of a few lines costs a few lines, not
+        // a zeroed buffer of the largest size allowed.
+        char chunk[16 * 1024];
+        while (data.size() <= kMaxFileSize) {
+            const std::size_t want = std::min(sizeof chunk, kMaxFileSize + 1 - data.size());
+            const ssize_t n = ::read(fd, chunk, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 reason = std::strerror(errno);
                 break;
             }
             if (n == 0) break;
-            used += static_cast<std::size_t>(n);
+            data.append(chunk, static_cast<std::size_t>(n));
         }
-        data.resize(used);
-        if (reason.empty() && used > kMaxFileSize) reason = kTooLarge;
+        if (reason.empty() && data.size() > kMaxFileSize) reason = kTooLarge;
     }
     ::close(fd);
     if (!reason.empty()) return fail(reason);

@@ -361,8 +361,12 @@ TEST_F(ProfileFileTest, LongLinesAreReadAndKept) {
 }
 
 TEST_F(ProfileFileTest, AcceptsAFileRightAtTheSizeLimit) {
-    std::string text = "[S]\nk=v\n;";
-    text += std::string(ProfileFile::kMaxFileSize - text.size(), 'x');
+    // Numbered lines, so that a piece read twice, lost or out of order changes the text.
+    std::string text = "[S]\nk=v\n";
+    for (int line = 0; text.size() < ProfileFile::kMaxFileSize - 32; ++line)
+        text += ";" + std::to_string(line) + "\n";
+    text += std::string(ProfileFile::kMaxFileSize - text.size() - 1, 'x') + "\n";
+    ASSERT_EQ(text.size(), ProfileFile::kMaxFileSize);
     const fs::path path = dir_ / "P.INI";
     WriteFile(path, text);
     std::string error;
@@ -370,6 +374,10 @@ TEST_F(ProfileFileTest, AcceptsAFileRightAtTheSizeLimit) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(profile.GetString("S", "k"), "v");
     EXPECT_TRUE(profile.CanSave());
+    const fs::path copy = dir_ / "copy.INI";
+    ASSERT_TRUE(profile.Save(copy, error)) << error;
+    const std::string saved = ReadFile(copy).value_or("");
+    EXPECT_TRUE(saved == text) << "read back " << saved.size() << " bytes of " << text.size();
 }
 
 TEST_F(ProfileFileTest, RefusesWhatItCannotReadAndNeverOverwritesIt) {
