@@ -127,12 +127,21 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
 }
 
 namespace {
-// The driver picks up a window's new size when it presents a frame. Present
-// once before the first frame at a new size, or that frame is drawn into the
-// buffers of the old size and lost.
+// The driver picks up a window's new size when it presents a frame (GLX) or
+// when a context is bound to the window (EGL, which also meets a native
+// surface made anew there). Do that once before the first frame at a new
+// size, or that frame is drawn into the buffers of the old size and lost.
 void RefreshAfterResize(HWND hwnd) {
-    if (g_currentContext && WindowFromDC(g_currentDC) == hwnd && hwnd->surface && hwnd->surface->isExposed())
-        g_currentContext->context->swapBuffers(hwnd->surface);
+    if (!g_currentContext || WindowFromDC(g_currentDC) != hwnd || !hwnd->surface || !hwnd->surface->isExposed())
+        return;
+    static const bool egl = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QOpenGLContext& context = *g_currentContext->context;
+    if (!egl) {
+        context.swapBuffers(hwnd->surface);
+        return;
+    }
+    context.doneCurrent();
+    context.makeCurrent(hwnd->surface);
 }
 }  // namespace
 
