@@ -2,6 +2,7 @@
 // listing read eagerly from the same display: the same count, the same
 // description of every format, the same choice for every request. Run with
 // "x11" on a private Xvfb (GLX) or "wayland" on a private headless Weston (EGL).
+#include "PrivateServers.h"
 #include "platform/opengl/PixelFormatDisplay.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,12 @@
 #include <GL/glx.h>
 
 #include <bit>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 std::string g_platform;
-pid_t g_server = 0;
-std::string g_runtimeDir;
 
 BYTE ShiftOf(unsigned long mask) { return mask ? BYTE(std::countr_zero(mask)) : 0; }
 
@@ -215,74 +205,6 @@ TEST(PixelFormatListing, CandidatesCarryTheFieldsTheirDescriptionsHave) {
     }
 }
 
-namespace {
-
-bool StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    g_server = fork();
-    if (g_server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}
-
-// A headless Weston in a runtime directory of its own.
-bool StartWeston() {
-    char dir[] = "/tmp/gyrolith-weston-XXXXXX";
-    if (!mkdtemp(dir))
-        return false;
-    g_runtimeDir = dir;
-    setenv("XDG_RUNTIME_DIR", dir, 1);
-    g_server = fork();
-    if (g_server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
-               "--idle-time=0", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const std::string socket = g_runtimeDir + "/wayland-test";
-    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!std::filesystem::exists(socket))
-        return false;
-    unsetenv("DISPLAY");
-    setenv("WAYLAND_DISPLAY", "wayland-test", 1);
-    setenv("QT_QPA_PLATFORM", "wayland", 1);
-    return true;
-}
-
-void StopServer() {
-    if (g_server > 0) {
-        kill(g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
-        g_server = 0;
-    }
-    if (!g_runtimeDir.empty())
-        std::filesystem::remove_all(g_runtimeDir);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     g_platform = argc > 1 ? argv[1] : "";
@@ -290,9 +212,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s x11|wayland\n", argv[0]);
         return 2;
     }
-    if (!(g_platform == "x11" ? StartXvfb() : StartWeston())) {
+    if (!(g_platform == "x11" ? private_servers::StartXvfb() : private_servers::StartWeston())) {
         std::fprintf(stderr, "could not start %s\n", g_platform == "x11" ? "Xvfb" : "weston");
-        StopServer();
+        private_servers::StopServer();
         return 1;
     }
     int result = 1;
@@ -303,6 +225,6 @@ int main(int argc, char** argv) {
         else
             result = RUN_ALL_TESTS();
     }
-    StopServer();
+    private_servers::StopServer();
     return result;
 }
