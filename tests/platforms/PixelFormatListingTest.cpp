@@ -217,14 +217,13 @@ int main(int argc, char** argv) {
         private_servers::StopServer();
         return 1;
     }
+    // Up for the rest of the process, as in the program.
+    new QApplication(argc, argv);
     int result = 1;
-    {
-        QApplication app(argc, argv);
-        if (QGuiApplication::platformName() != (g_platform == "x11" ? "xcb" : "wayland"))
-            std::fprintf(stderr, "running on %s\n", qPrintable(QGuiApplication::platformName()));
-        else
-            result = RUN_ALL_TESTS();
-    }
+    if (QGuiApplication::platformName() != (g_platform == "x11" ? "xcb" : "wayland"))
+        std::fprintf(stderr, "running on %s\n", qPrintable(QGuiApplication::platformName()));
+    else
+        result = RUN_ALL_TESTS();
     private_servers::StopServer();
     return result;
 }

@@ -67,6 +67,33 @@ bool StartWeston() {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     if (!std::filesystem::exists(socket))
         return false;
+    // The toolkit ends the process when its compositor goes while it is
+    // connected, and the test ends with the toolkit still up. So Weston
+    // outlives the test: a small watcher stops it and removes its runtime
+    // directory once this process has gone.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    const pid_t weston = g_server;
+    if (fork() == 0) {
+        close(fds[1]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        char c;
+        while (read(fds[0], &c, 1) > 0) {
+        }
+        kill(-weston, SIGTERM);
+        for (int i = 0; i < 200 && std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::error_code ignored;
+        std::filesystem::remove_all(g_runtimeDir, ignored);
+        _exit(0);
+    }
+    close(fds[0]);  // the write end stays open until this process ends
+    g_server = 0;
+    g_runtimeDir.clear();
     unsetenv("DISPLAY");
     setenv("WAYLAND_DISPLAY", "wayland-test", 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);

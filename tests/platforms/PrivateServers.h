@@ -5,8 +5,10 @@
 namespace private_servers {
 
 bool StartXvfb();
+// Weston is stopped, and its runtime directory removed, when the process
+// ends: the toolkit must not see its compositor go.
 bool StartWeston();
-// Stops whichever was started and removes what it left.
+// Stops the Xvfb, if one was started.
 void StopServer();
 
 }  // namespace private_servers

@@ -116,7 +116,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!private_servers::StartWeston()) {
         std::fprintf(stderr, "could not start weston\n");
-        private_servers::StopServer();
         return 1;
     }
     char dir[] = "/tmp/gyrolith-test-XXXXXX";
@@ -125,12 +124,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        private_servers::StopServer();
         return 1;
     }
-    const int result = RUN_ALL_TESTS();
-    // The toolkit ends the process when its compositor goes first.
-    delete qApp;
-    private_servers::StopServer();
-    return result;
+    return RUN_ALL_TESTS();
 }
