@@ -144,6 +144,14 @@ class WestonSession(harness.Session):
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
+        # The toolkit looks for it once, at start: it must be there first.
+        deadline = time.monotonic() + 20
+        while "boolean true" not in self.run(
+                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False):
+            if self.a11y.poll() is not None or time.monotonic() > deadline:
+                raise harness.HarnessError("the accessibility bus did not come up")
+            time.sleep(0.02)
 
     def _start_weston(self):
         width, height = self.size
