@@ -49,8 +49,11 @@ class StartupTest(unittest.TestCase):
 
     def test_the_platform_is_wayland_where_a_compositor_answers_unless_the_user_names_one(self):
         with platform_sessions.start("x11") as x, platform_sessions.start("wayland") as wl:
-            for chosen, env in (("wayland", {}), ("x11", {"QT_QPA_PLATFORM": "xcb"})):
-                with self.subTest(chosen=chosen):
+            cases = (("wayland", {}), ("x11", {"QT_QPA_PLATFORM": "xcb"}),
+                     # A list is tried in order: the first that answers.
+                     ("x11", {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "nobody"}))
+            for chosen, env in cases:
+                with self.subTest(chosen=chosen, env=env):
                     wl.launch(self.binary, env={"DISPLAY": x.display, **env})
                     if chosen == "wayland":
                         wl.main_window()
