@@ -24,10 +24,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# With a display the program opens on it; without one it runs on a private
-# X server, saves a screenshot of its first frame and closes again.
+# With a display (Wayland or X11) the program opens on it; without one it runs
+# on a private X server, saves a screenshot of its first frame and closes again.
 run: build
-	@if [ -n "$$DISPLAY" ] && xdpyinfo > /dev/null 2>&1; then \
+	@if [ -n "$$WAYLAND_DISPLAY" ] || { [ -n "$$DISPLAY" ] && xdpyinfo > /dev/null 2>&1; }; then \
 		$(BUILD)/gyrolith; \
 	else \
 		tools/run-headless $(BUILD)/gyrolith $(BUILD)/screenshot.png; \

@@ -6,13 +6,9 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include <GL/glx.h>
-
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
+#include <map>
 #include <optional>
-#include <tuple>
 
 struct RenderingContext {
     std::unique_ptr<QOpenGLContext> context;
@@ -26,78 +22,28 @@ std::unique_ptr<PixelFormatDisplay>& DisplaySlot() {
     return display;
 }
 
-// The formats of the display in place, asked once; replacing the display
-// forgets them (a new display may well sit at the old one's address).
-std::optional<std::vector<PIXELFORMATDESCRIPTOR>>& FormatCache() {
-    static std::optional<std::vector<PIXELFORMATDESCRIPTOR>> formats;
-    return formats;
+// What the display in place has described, asked once each; replacing the
+// display forgets it (a new display may well sit at the old one's address).
+struct FormatMemo {
+    std::optional<int> count;
+    std::map<int, PIXELFORMATDESCRIPTOR> described;
+};
+
+FormatMemo& Memo() {
+    static FormatMemo memo;
+    return memo;
 }
 
-std::vector<PIXELFORMATDESCRIPTOR>& CachedFormats() {
-    auto& formats = FormatCache();
-    if (!formats)
-        formats = CurrentPixelFormatDisplay().Formats();
-    return *formats;
+int FormatCount() {
+    auto& count = Memo().count;
+    if (!count)
+        count = CurrentPixelFormatDisplay().Count();
+    return *count;
 }
 
 HGLRC g_currentContext = nullptr;
 unsigned long g_framesPresented = 0;
 HDC g_currentDC = nullptr;
-
-BYTE ShiftOf(unsigned long mask) { return mask ? BYTE(std::countr_zero(mask)) : 0; }
-
-class GlxDisplay : public PixelFormatDisplay {
-public:
-    std::vector<PIXELFORMATDESCRIPTOR> Formats() override {
-        std::vector<PIXELFORMATDESCRIPTOR> formats;
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        Display* display = x11 ? x11->display() : nullptr;
-        if (!display)
-            return formats;
-        int count = 0;
-        GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
-        for (int i = 0; i < count; ++i) {
-            auto attribute = [&](int name) {
-                int value = 0;
-                glXGetFBConfigAttrib(display, configs[i], name, &value);
-                return value;
-            };
-            if (!(attribute(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) || !(attribute(GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
-                !attribute(GLX_X_RENDERABLE) || attribute(GLX_VISUAL_ID) == 0)
-                continue;
-            PIXELFORMATDESCRIPTOR pfd{};
-            pfd.nSize = sizeof pfd;
-            pfd.nVersion = 1;
-            pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (attribute(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : 0) |
-                          (attribute(GLX_STEREO) ? PFD_STEREO : 0);
-            pfd.iPixelType = PFD_TYPE_RGBA;
-            pfd.cRedBits = BYTE(attribute(GLX_RED_SIZE));
-            pfd.cGreenBits = BYTE(attribute(GLX_GREEN_SIZE));
-            pfd.cBlueBits = BYTE(attribute(GLX_BLUE_SIZE));
-            pfd.cAlphaBits = BYTE(attribute(GLX_ALPHA_SIZE));
-            pfd.cColorBits = BYTE(pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits);
-            if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i])) {
-                pfd.cRedShift = ShiftOf(visual->red_mask);
-                pfd.cGreenShift = ShiftOf(visual->green_mask);
-                pfd.cBlueShift = ShiftOf(visual->blue_mask);
-                XFree(visual);
-            }
-            pfd.cAlphaShift = BYTE(pfd.cAlphaBits ? pfd.cColorBits : 0);
-            pfd.cAccumRedBits = BYTE(attribute(GLX_ACCUM_RED_SIZE));
-            pfd.cAccumGreenBits = BYTE(attribute(GLX_ACCUM_GREEN_SIZE));
-            pfd.cAccumBlueBits = BYTE(attribute(GLX_ACCUM_BLUE_SIZE));
-            pfd.cAccumAlphaBits = BYTE(attribute(GLX_ACCUM_ALPHA_SIZE));
-            pfd.cAccumBits = BYTE(pfd.cAccumRedBits + pfd.cAccumGreenBits + pfd.cAccumBlueBits + pfd.cAccumAlphaBits);
-            pfd.cDepthBits = BYTE(attribute(GLX_DEPTH_SIZE));
-            pfd.cStencilBits = BYTE(attribute(GLX_STENCIL_SIZE));
-            pfd.cAuxBuffers = BYTE(attribute(GLX_AUX_BUFFERS));
-            formats.push_back(pfd);
-        }
-        if (configs)
-            XFree(configs);
-        return formats;
-    }
-};
 
 QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd) {
     QSurfaceFormat format;
@@ -118,64 +64,34 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd) {
 }
 
 const PIXELFORMATDESCRIPTOR* FormatAt(int index) {
-    const auto& formats = CachedFormats();
-    if (index < 1 || index > int(formats.size()))
+    if (index < 1 || index > FormatCount())
         return nullptr;
-    return &formats[size_t(index - 1)];
+    auto& described = Memo().described;
+    auto it = described.find(index);
+    if (it == described.end())
+        it = described.emplace(index, CurrentPixelFormatDisplay().Describe(index)).first;
+    return &it->second;
 }
 
 }  // namespace
 
-std::unique_ptr<PixelFormatDisplay> MakeGlxDisplay() { return std::make_unique<GlxDisplay>(); }
-
 std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display) {
     auto previous = std::move(DisplaySlot());
     DisplaySlot() = std::move(display);
-    FormatCache().reset();
+    Memo() = {};
     return previous;
 }
 
 PixelFormatDisplay& CurrentPixelFormatDisplay() {
     if (!DisplaySlot())
-        DisplaySlot() = MakeGlxDisplay();
+        DisplaySlot() = MakePlatformDisplay();
     return *DisplaySlot();
-}
-
-int MatchPixelFormat(const std::vector<PIXELFORMATDESCRIPTOR>& formats, const PIXELFORMATDESCRIPTOR& request) {
-    auto distance = [](int have, int want) {
-        // Enough is better than too little; then the closer the better.
-        return std::make_pair(have < want ? 1 : 0, std::abs(have - want));
-    };
-    const DWORD required = request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
-                                              PFD_SUPPORT_GDI);
-    int best = 0;
-    std::tuple<std::pair<int, int>, std::pair<int, int>, std::pair<int, int>, std::pair<int, int>> bestScore;
-    for (size_t i = 0; i < formats.size(); ++i) {
-        const PIXELFORMATDESCRIPTOR& f = formats[i];
-        if ((f.dwFlags & required) != required || f.iPixelType != request.iPixelType)
-            continue;
-        if (!(request.dwFlags & PFD_DOUBLEBUFFER_DONTCARE) &&
-            ((f.dwFlags & PFD_DOUBLEBUFFER) != 0) != ((request.dwFlags & PFD_DOUBLEBUFFER) != 0))
-            continue;
-        if (!(request.dwFlags & PFD_STEREO_DONTCARE) &&
-            ((f.dwFlags & PFD_STEREO) != 0) != ((request.dwFlags & PFD_STEREO) != 0))
-            continue;
-        auto score = std::make_tuple(distance(f.cColorBits, request.cColorBits),
-                                     distance(f.cDepthBits, request.cDepthBits),
-                                     distance(f.cAlphaBits, request.cAlphaBits),
-                                     distance(f.cStencilBits, request.cStencilBits));
-        if (best == 0 || score < bestScore) {
-            best = int(i) + 1;
-            bestScore = score;
-        }
-    }
-    return best;
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     if (!WindowFromDC(hdc) || !request)
         return 0;
-    return MatchPixelFormat(CachedFormats(), *request);
+    return BestCandidate(CurrentPixelFormatDisplay().Candidates(*request), *request);
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
@@ -200,7 +116,7 @@ int GetPixelFormat(HDC hdc) {
 int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
     if (!WindowFromDC(hdc))
         return 0;
-    const int count = int(CachedFormats().size());
+    const int count = FormatCount();
     if (descriptor) {
         const PIXELFORMATDESCRIPTOR* pfd = FormatAt(format);
         if (!pfd || bytes < sizeof(PIXELFORMATDESCRIPTOR))
@@ -211,12 +127,21 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
 }
 
 namespace {
-// The driver picks up a window's new size when it presents a frame. Present
-// once before the first frame at a new size, or that frame is drawn into the
-// buffers of the old size and lost.
+// The driver picks up a window's new size when it presents a frame (GLX) or
+// when a context is bound to the window (EGL, which also meets a native
+// surface made anew there). Do that once before the first frame at a new
+// size, or that frame is drawn into the buffers of the old size and lost.
 void RefreshAfterResize(HWND hwnd) {
-    if (g_currentContext && WindowFromDC(g_currentDC) == hwnd && hwnd->surface && hwnd->surface->isExposed())
-        g_currentContext->context->swapBuffers(hwnd->surface);
+    if (!g_currentContext || WindowFromDC(g_currentDC) != hwnd || !hwnd->surface || !hwnd->surface->isExposed())
+        return;
+    static const bool egl = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QOpenGLContext& context = *g_currentContext->context;
+    if (!egl) {
+        context.swapBuffers(hwnd->surface);
+        return;
+    }
+    context.doneCurrent();
+    context.makeCurrent(hwnd->surface);
 }
 }  // namespace
 

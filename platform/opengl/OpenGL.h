@@ -69,19 +69,5 @@ HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 BOOL wglDeleteContext(HGLRC context);
 
-// The formats a display offers. The real one lists the X server's GLX
-// framebuffer configurations; tests put displays of their own in its place.
-class PixelFormatDisplay {
-public:
-    virtual ~PixelFormatDisplay() = default;
-    virtual std::vector<PIXELFORMATDESCRIPTOR> Formats() = 0;
-    // Whether a window may take the format; a display can refuse one it lists.
-    virtual bool CanSetFormat(int) { return true; }
-};
-
-std::unique_ptr<PixelFormatDisplay> MakeGlxDisplay();
-// Replaces the display the layer asks; returns the one it replaced.
-std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display);
-PixelFormatDisplay& CurrentPixelFormatDisplay();
-// The best match by the system's rules, 1-based, or 0 when none fits.
-int MatchPixelFormat(const std::vector<PIXELFORMATDESCRIPTOR>& formats, const PIXELFORMATDESCRIPTOR& request);
+// The display whose formats these calls list, and how to replace it.
+#include "platform/opengl/PixelFormatDisplay.h"

@@ -1,6 +1,8 @@
 #include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/SurfaceExposure.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -16,9 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
-
-// Whether the X server named by $DISPLAY answers.
-bool CanOpenXDisplay();
 
 namespace {
 
@@ -76,6 +75,8 @@ public:
         }
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && IsLiveRecord(hwnd_))
+            RevealViewSurface(hwnd_->client);
         if (event->type() == QEvent::Expose && IsLiveRecord(hwnd_) && IsLiveRecord(hwnd_->client) &&
             hwnd_->client->updatePending)
             SchedulePaint(hwnd_->client);
@@ -266,20 +267,17 @@ void SchedulePaint(HWND hwnd) {
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     if (qApp)
         return PlatformStart::Ready;
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform.startsWith("xcb")) {
-        // Qt aborts when it cannot reach the X server; ask first, so that the
-        // user gets one clear line and an exit status instead of a core dump.
-        if (!CanOpenXDisplay()) {
-            const char* name = std::getenv("DISPLAY");
-            error = name && *name ? std::string("cannot open display \"") + name + "\""
-                                  : std::string("no display: DISPLAY is not set");
-            return PlatformStart::NoDisplay;
-        }
-        if (platform.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    // Qt aborts when it cannot reach its display; ask first, so that the
+    // user gets one clear line and an exit status instead of a core dump.
+    std::string platform;
+    if (!ChooseToolkitPlatform(platform, error))
+        return PlatformStart::NoDisplay;
+    qputenv("QT_QPA_PLATFORM", platform.c_str());
     new QApplication(argc, argv);
+    // The compositor finds the icon and name in the desktop entry named as
+    // the executable; Wayland has no other way to set a window's icon.
+    if (argc > 0)
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[0]).section('/', -1));
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
         if (g_idleHandler && !g_inIdle) {

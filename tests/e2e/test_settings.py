@@ -1,8 +1,10 @@
-"""The Settings dialog from outside: the toolbar's third button and Ctrl+P."""
+"""The Settings dialog from outside: the toolbar's third button and Ctrl+P, and
+its values applied on X11 and on Wayland."""
 import time
 import unittest
 
 import harness
+import platform_sessions
 
 
 class SettingsTest(unittest.TestCase):
@@ -45,6 +47,27 @@ class SettingsTest(unittest.TestCase):
             time.sleep(0.3)
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0)
+
+    def test_the_toolbar_opens_settings_and_its_values_apply(self):
+        for platform in platform_sessions.PLATFORMS:
+            with self.subTest(platform=platform), platform_sessions.start(platform, self.binary) as s:
+                w = s.main_window()
+                s.wait_for_first_frame(w)
+                solid = harness.count_non_black(s.view_image(w), threshold=20)
+                s.press_toolbar(w, "Settings")
+                dialog = s.wait_for_dialog("Settings")
+                s.toggle_wired_and_accept(dialog)
+                for _ in range(50):
+                    if not s.dialog_open("Settings"):
+                        break
+                    time.sleep(0.1)
+                self.assertFalse(s.dialog_open("Settings"), "OK closes the dialog")
+                time.sleep(0.2)
+                wired = harness.count_non_black(s.view_image(w), threshold=20)
+                self.assertGreater(wired, 0, "the solid is still drawn")
+                self.assertLess(wired, solid // 4, "drawn in wire frame: edges only")
+                s.close(w)
+                s.wait_exit(15)
 
 
 if __name__ == "__main__":

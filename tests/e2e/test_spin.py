@@ -1,8 +1,10 @@
-"""The spin from outside: Start on the toolbar animates the view, Stop freezes it."""
+"""The spin from outside, on X11 and on Wayland: Start on the toolbar animates
+the view, Stop freezes it."""
 import time
 import unittest
 
 import harness
+import platform_sessions
 
 
 class SpinTest(unittest.TestCase):
@@ -10,24 +12,25 @@ class SpinTest(unittest.TestCase):
         self.binary = harness.binary_or_skip()
 
     def test_start_animates_and_stop_freezes_the_view(self):
-        with harness.Session(self.binary) as s:
-            w = s.wait_for_window("Gyrolith")
-            region = s.wait_for_first_frame(w)
-            s.click(*s.toolbar_button(w, 0), window=w)
-            time.sleep(0.2)
-            a = s.screenshot(window=w)
-            time.sleep(0.1)
-            b = s.screenshot(window=w)
-            self.assertTrue(harness.differs(a, b, region), "spinning after Start")
+        for platform in platform_sessions.PLATFORMS:
+            with self.subTest(platform=platform), platform_sessions.start(platform, self.binary) as s:
+                w = s.main_window()
+                s.wait_for_first_frame(w)
+                s.press_toolbar(w, "Start")
+                time.sleep(0.2)
+                a = s.view_image(w)
+                time.sleep(0.1)
+                b = s.view_image(w)
+                self.assertTrue(harness.differs(a, b), "spinning after Start")
 
-            s.click(*s.toolbar_button(w, 1), window=w)
-            time.sleep(0.2)
-            c = s.screenshot(window=w)
-            time.sleep(0.2)
-            d = s.screenshot(window=w)
-            self.assertFalse(harness.differs(c, d, region), "still after Stop")
-            s.close(w)
-            s.wait_exit(15)
+                s.press_toolbar(w, "Stop")
+                time.sleep(0.2)
+                c = s.view_image(w)
+                time.sleep(0.2)
+                d = s.view_image(w)
+                self.assertFalse(harness.differs(c, d), "still after Stop")
+                s.close(w)
+                s.wait_exit(15)
 
 
 if __name__ == "__main__":

@@ -14,24 +14,26 @@ using namespace testing_support;
 namespace {
 
 // An 8-bit 3-3-2 display; its one format asks for a palette.
-class IndexedDisplay : public PixelFormatDisplay {
+PIXELFORMATDESCRIPTOR IndexedFormat() {
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = 40;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_NEED_PALETTE;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 8;
+    pfd.cRedBits = 3;
+    pfd.cRedShift = 0;
+    pfd.cGreenBits = 3;
+    pfd.cGreenShift = 3;
+    pfd.cBlueBits = 2;
+    pfd.cBlueShift = 6;
+    pfd.cDepthBits = 32;
+    return pfd;
+}
+
+class IndexedDisplay : public ListedPixelFormats {
 public:
-    std::vector<PIXELFORMATDESCRIPTOR> Formats() override {
-        PIXELFORMATDESCRIPTOR pfd{};
-        pfd.nSize = 40;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_NEED_PALETTE;
-        pfd.iPixelType = PFD_TYPE_RGBA;
-        pfd.cColorBits = 8;
-        pfd.cRedBits = 3;
-        pfd.cRedShift = 0;
-        pfd.cGreenBits = 3;
-        pfd.cGreenShift = 3;
-        pfd.cBlueBits = 2;
-        pfd.cBlueShift = 6;
-        pfd.cDepthBits = 32;
-        return {pfd};
-    }
+    IndexedDisplay() : ListedPixelFormats({IndexedFormat()}) {}
 };
 
 size_t IndexOf(const std::vector<std::string>& trace, const std::string& call, size_t from = 0) {

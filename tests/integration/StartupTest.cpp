@@ -153,14 +153,13 @@ TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
 namespace {
 
 // A display whose formats a test chooses.
-class FakeDisplay : public PixelFormatDisplay {
+class FakeDisplay : public ListedPixelFormats {
 public:
-    FakeDisplay(std::vector<PIXELFORMATDESCRIPTOR> formats, bool settable) : formats_(std::move(formats)), settable_(settable) {}
-    std::vector<PIXELFORMATDESCRIPTOR> Formats() override { return formats_; }
+    FakeDisplay(std::vector<PIXELFORMATDESCRIPTOR> formats, bool settable)
+        : ListedPixelFormats(std::move(formats)), settable_(settable) {}
     bool CanSetFormat(int) override { return settable_; }
 
 private:
-    std::vector<PIXELFORMATDESCRIPTOR> formats_;
     bool settable_;
 };
 

@@ -1,0 +1,94 @@
+"""Reads and drives a program's accessibility tree over AT-SPI, for the
+end-to-end tests on a compositor without an input seat.
+
+Runs under the system's Python (it needs the GObject bindings of
+python3-gi and gir1.2-atspi-2.0) on the session bus in
+DBUS_SESSION_BUS_ADDRESS:
+
+    atspi_driver.py tree APP               JSON list of every node under the application
+    atspi_driver.py do APP PATH ACTION     runs the named action of the node at PATH
+    atspi_driver.py set-text APP PATH TEXT replaces the text of an editable node
+
+PATH is the node's child indexes from the application, comma-separated.
+Extents are in window coordinates, as the toolkit knows its windows.
+"""
+import json
+import sys
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+
+def application(name):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == name:
+            return app
+    return None
+
+
+def describe(node, path):
+    extents = node.get_extents(Atspi.CoordType.WINDOW)
+    states = node.get_state_set()
+    actions = []
+    if node.get_action_iface() is not None:
+        actions = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    text = None
+    if node.get_text_iface() is not None:
+        text = node.get_text(0, node.get_character_count())
+    return {
+        "path": path, "role": node.get_role_name(), "name": node.get_name(),
+        "extents": [extents.x, extents.y, extents.width, extents.height],
+        "showing": states.contains(Atspi.StateType.SHOWING),
+        "checked": states.contains(Atspi.StateType.CHECKED),
+        "actions": actions, "text": text,
+    }
+
+
+def walk(node, path, out):
+    out.append(describe(node, path))
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, path + [i], out)
+
+
+def resolve(app, path):
+    node = app
+    for index in (int(p) for p in path.split(",") if p != ""):
+        node = node.get_child_at_index(index)
+        if node is None:
+            raise SystemExit(f"no node at {path}")
+    return node
+
+
+def main(argv):
+    command, name = argv[1], argv[2]
+    app = application(name)
+    if app is None:
+        print("null" if command == "tree" else "")
+        return 0 if command == "tree" else 3
+    if command == "tree":
+        nodes = []
+        walk(app, [], nodes)
+        print(json.dumps(nodes))
+        return 0
+    node = resolve(app, argv[3])
+    if command == "do":
+        for i in range(node.get_n_actions()):
+            if node.get_action_name(i) == argv[4]:
+                return 0 if node.do_action(i) else 4
+        raise SystemExit(f"no action {argv[4]} on {argv[3]}")
+    if command == "set-text":
+        return 0 if node.set_text_contents(argv[4]) else 4
+    raise SystemExit(f"unknown command {command}")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

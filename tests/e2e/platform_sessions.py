@@ -1,0 +1,302 @@
+"""The program under test on either display platform, driven through one
+small interface, so that a test runs unchanged on X11 and on Wayland.
+
+    for platform in platform_sessions.PLATFORMS:
+        with self.subTest(platform=platform), platform_sessions.start(platform, binary) as s:
+            w = s.main_window()
+            s.wait_for_first_frame(w)
+            s.press_toolbar(w, "Start")
+            frame = s.view_image(w)
+
+X11 is harness.Session (a private Xvfb, input through XTEST). Wayland is
+WestonSession: a private headless Weston in a runtime directory of its own,
+the program started with only WAYLAND_DISPLAY set. Weston's headless backend
+has no input seat, so there the program is driven through its accessibility
+interface (AT-SPI, on a private session bus with its own accessibility bus),
+and the screen is read with weston-screenshooter.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import harness
+
+PLATFORMS = ("x11", "wayland")
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLBAR = ("Start", "Stop", "Settings")
+
+
+def start(platform, binary=None, **kwargs):
+    """A session on the named platform (see PLATFORMS); a context manager."""
+    if platform == "x11":
+        return X11Session(binary, **kwargs)
+    if platform == "wayland":
+        return WestonSession(binary, **kwargs)
+    raise ValueError(f"unknown platform {platform}")
+
+
+class X11Session(harness.Session):
+    """harness.Session with the platform-neutral calls."""
+
+    platform = "x11"
+
+    def main_window(self, timeout=20):
+        return self.wait_for_window("Gyrolith", timeout=timeout)
+
+    def view_image(self, window):
+        return self.screenshot(window=window).crop(self.view_region(window))
+
+    def press_toolbar(self, window, name):
+        self.click(*self.toolbar_button(window, TOOLBAR.index(name)), window=window)
+
+    def wait_for_dialog(self, title, timeout=10):
+        return self.wait_for_window(title, timeout=timeout, transient=None)
+
+    def dialog_open(self, title):
+        return bool(self.find_windows(title))
+
+    def toggle_wired_and_accept(self, dialog):
+        # Focus starts on OK; the tab order runs OK, Cancel, Wired. Return is OK.
+        self.key("Tab", "Tab", "space", "Return", window=dialog)
+
+
+def _system_python():
+    """The interpreter with the system's GObject bindings (python3-gi)."""
+    return "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
+
+
+def _wait_for_path(path, process, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while not os.path.exists(path):
+        if process.poll() is not None:
+            raise harness.HarnessError(f"{what} exited ({process.returncode}) before it was ready")
+        if time.monotonic() > deadline:
+            raise harness.HarnessError(f"{what} was not ready within {timeout} s")
+        time.sleep(0.02)
+
+
+class WestonSession(harness.Session):
+    """A private headless Weston, a private D-Bus session with the
+    accessibility bus, an isolated XDG_CONFIG_HOME and, optionally, the
+    program under test. Use as a context manager; launch(), wait_exit(),
+    output() and stdout/stderr work as in harness.Session."""
+
+    platform = "wayland"
+    SOCKET = "gyrolith-wayland"
+
+    def __init__(self, binary=None, args=(), env=None, size=(1280, 1024)):
+        super().__init__(binary, args=args, env=env)
+        self.size = size
+        self.weston = self.bus = self.a11y = None
+        self.bus_address = None
+
+    def __enter__(self):
+        try:
+            self.workdir = tempfile.mkdtemp(prefix="gyrolith-e2e-wayland-")
+            self.config_dir = os.path.join(self.workdir, "config")
+            self.runtime_dir = os.path.join(self.workdir, "runtime")
+            os.makedirs(self.config_dir)
+            os.makedirs(self.runtime_dir, mode=0o700)
+            os.chmod(self.runtime_dir, 0o700)
+            self._start_buses()
+            self._start_weston()
+            if self.binary:
+                self.launch()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        report = None
+        if self.process is not None:
+            harness._stop(self.process)
+            try:
+                self._collect_output()
+            except harness.HarnessError as error:
+                report = error
+        for process in (self.weston, self.a11y, self.bus):
+            harness._stop(process)
+        self.weston = self.a11y = self.bus = None
+        if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        if report and exc[0] is None:
+            raise report
+        return False
+
+    def _start_buses(self):
+        socket = os.path.join(self.runtime_dir, "bus")
+        self.bus_address = "unix:path=" + socket
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.bus_address],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        _wait_for_path(socket, self.bus, "dbus-daemon")
+        # Serves the accessibility bus's address on the session bus; the
+        # registry is started on that bus when the program first asks.
+        self.a11y = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        # The toolkit looks for it once, at start: it must be there first.
+        deadline = time.monotonic() + 20
+        while "boolean true" not in self.run(
+                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False):
+            if self.a11y.poll() is not None or time.monotonic() > deadline:
+                raise harness.HarnessError("the accessibility bus did not come up")
+            time.sleep(0.02)
+
+    def _start_weston(self):
+        width, height = self.size
+        log = open(os.path.join(self.workdir, "weston.log"), "wb")
+        with log:
+            # --debug serves weston-screenshooter and weston-debug.
+            self.weston = subprocess.Popen(
+                ["weston", "--backend=headless-backend.so", "--use-pixman", "--no-config",
+                 f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
+                 "--idle-time=0", "--debug"],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        _wait_for_path(os.path.join(self.runtime_dir, self.SOCKET), self.weston, "weston")
+
+    @property
+    def env(self):
+        """Environment for anything that talks to this compositor: Wayland
+        only, no X display, nothing that picks the toolkit's platform."""
+        env = dict(os.environ)
+        for name in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                     "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+        env.update(WAYLAND_DISPLAY=self.SOCKET, XDG_RUNTIME_DIR=self.runtime_dir,
+                   XDG_CONFIG_HOME=self.config_dir, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        return env
+
+    # the accessibility tree
+
+    def atspi(self, *args, check=True):
+        return self.run(_system_python(), os.path.join(HERE, "atspi_driver.py"), *map(str, args),
+                        check=check)
+
+    def tree(self):
+        """Every node of the program's accessibility tree (see atspi_driver.py)."""
+        return json.loads(self.atspi("tree", "gyrolith") or "null") or []
+
+    def find(self, role, name=None, under=None, timeout=20):
+        """The first showing node with the role (and name), optionally inside
+        the node `under`; waits for it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for node in self.tree():
+                if (node["role"] == role and (name is None or node["name"] == name) and node["showing"]
+                        and (under is None or node["path"][:len(under["path"])] == under["path"])):
+                    return node
+            if self.process is not None and self.process.poll() is not None:
+                self._collect_output()
+                raise harness.HarnessError(f"the program exited ({self.process.returncode}) before "
+                                           f"showing {role} '{name}':\n{self.stderr}")
+            if time.monotonic() > deadline:
+                raise harness.HarnessError(f"no {role} '{name}' within {timeout} s")
+            time.sleep(0.1)
+
+    def act(self, node, action):
+        self.atspi("do", "gyrolith", ",".join(map(str, node["path"])), action)
+
+    # the screen
+
+    def scene_graph(self):
+        return self.run("weston-debug", "scene-graph", timeout=10)
+
+    def client_origin(self, title):
+        """Where the client area of the program's top-level titled `title`
+        lies on the output: the corner of its opaque region, which leaves out
+        the decorations the toolkit draws around it."""
+        graph = self.scene_graph()
+        at = graph.find(f"top-level window '{title}' of gyrolith")
+        if at < 0:
+            raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
+        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\)").search(graph, at)
+        if not opaque:
+            raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
+        return int(opaque.group(1)), int(opaque.group(2))
+
+    def screenshot(self, path=None, window=None):
+        """The whole output as an Image (window is ignored: the compositor
+        shows one screen); also saved as PNG when path is given."""
+        shot_dir = tempfile.mkdtemp(dir=self.workdir)
+        try:
+            _screenshot_into(shot_dir, self.env)
+            files = [f for f in os.listdir(shot_dir) if f.endswith(".png")]
+            if not files:
+                raise harness.HarnessError("weston-screenshooter wrote no image")
+            image = harness.Image.load(os.path.join(shot_dir, files[0]))
+        finally:
+            shutil.rmtree(shot_dir, ignore_errors=True)
+        if path:
+            image.save_png(path)
+        return image
+
+    # the platform-neutral calls
+
+    def main_window(self, timeout=20):
+        self.window = self.find("frame", "Gyrolith", timeout=timeout)
+        return self.window
+
+    def view_region(self, window):
+        """The view on the output: the frame's largest child window (the
+        embedded OpenGL window), placed by the frame's client origin."""
+        frame = self.find("frame", "Gyrolith")
+        children = [n for n in self.tree() if n["role"] == "filler" and n["path"][:-1] == frame["path"]]
+        if not children:
+            raise harness.HarnessError("the frame has no view")
+        x, y, w, h = max(children, key=lambda n: n["extents"][2] * n["extents"][3])["extents"]
+        ox, oy = self.client_origin("Gyrolith")
+        return ox + x, oy + y, w, h
+
+    def view_image(self, window):
+        return self.screenshot().crop(self.view_region(window))
+
+    def wait_for_first_frame(self, window, timeout=10):
+        deadline = time.monotonic() + timeout
+        region = self.view_region(window)
+        while not harness.count_non_black(self.screenshot(), region):
+            if time.monotonic() > deadline:
+                raise harness.HarnessError("the view drew no frame in %s s" % timeout)
+            time.sleep(0.1)
+            region = self.view_region(window)
+        return region
+
+    def press_toolbar(self, window, name):
+        bar = self.find("tool bar", under=window)
+        self.act(self.find("push button", name, under=bar), "Press")
+
+    def wait_for_dialog(self, title, timeout=10):
+        return self.find("dialog", title, timeout=timeout)
+
+    def dialog_open(self, title):
+        return any(n["role"] == "dialog" and n["name"] == title and n["showing"] for n in self.tree())
+
+    def toggle_wired_and_accept(self, dialog):
+        self.act(self.find("check box", "Wired", under=dialog), "Toggle")
+        self.act(self.find("push button", "OK", under=dialog), "Press")
+
+    def close(self, window=None):
+        """Ends the program with SIGTERM: the headless compositor has no seat
+        to press a close box with."""
+        if self.process is None or self.process.poll() is not None:
+            raise harness.HarnessError("the program is not running")
+        self.process.send_signal(signal.SIGTERM)
+
+
+def _screenshot_into(directory, env):
+    result = subprocess.run(["weston-screenshooter"], cwd=directory, env=env, capture_output=True, timeout=30)
+    if result.returncode != 0:
+        raise harness.HarnessError("weston-screenshooter exited %d: %s"
+                                   % (result.returncode, result.stderr.decode(errors="replace").strip()))
