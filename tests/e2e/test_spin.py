@@ -27,7 +27,7 @@ class SpinTest(unittest.TestCase):
             d = s.screenshot(window=w)
             self.assertFalse(harness.differs(c, d, region), "still after Stop")
             s.close(w)
-            s.wait_exit(15)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
 if __name__ == "__main__":

@@ -8,10 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+namespace {
+// The config folder a run makes for itself, removed again at exit.
+std::string configDir;
+void RemoveConfigDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir, ignored);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -25,8 +34,11 @@ int main(int argc, char** argv) {
         }
         std::atexit(testing_support::StopPrivateXServer);
         char dir[] = "/tmp/gyrolith-test-XXXXXX";
-        if (mkdtemp(dir))
+        if (mkdtemp(dir)) {
+            configDir = dir;
+            std::atexit(RemoveConfigDir);
             setenv("XDG_CONFIG_HOME", dir, 1);
+        }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("QT_SCALE_FACTOR");
         std::string error;
@@ -42,6 +54,7 @@ int main(int argc, char** argv) {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         std::fprintf(stderr, "hung in %s.%s\n", test ? test->test_suite_name() : "?", test ? test->name() : "?");
         std::fflush(stderr);
+        RemoveConfigDir();
         _exit(3);
     }).detach();
     const int result = RUN_ALL_TESTS();
