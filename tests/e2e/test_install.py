@@ -75,8 +75,11 @@ def metainfo_problems(path):
 def lintian_problems(deb):
     """lintian's errors and warnings about the package, each on a line (its
     info and pedantic notes are left out), or its failure."""
-    out = subprocess.run([tool("lintian"), "--tag-display-limit", "0", deb],
-                         capture_output=True, text=True, timeout=300)
+    # lintian keeps scratch files in TMPDIR and leaves some behind.
+    with tempfile.TemporaryDirectory(prefix="gyrolith-lintian-") as scratch:
+        out = subprocess.run([tool("lintian"), "--tag-display-limit", "0", deb],
+                             capture_output=True, text=True, timeout=300,
+                             env={**os.environ, "TMPDIR": scratch})
     said = out.stdout + out.stderr
     problems = [line for line in said.splitlines() if re.match(r"[EW]: ", line)]
     if out.returncode != 0 and not problems:

@@ -14,11 +14,15 @@
 #include <unistd.h>
 
 namespace {
-// The config folder a run makes for itself, removed again at exit.
-std::string configDir;
+// The config and runtime folders a run makes for itself, removed again at
+// exit (without XDG_RUNTIME_DIR the toolkit would make /tmp/runtime-<user>).
+std::string configDir, runtimeDir;
 void RemoveConfigDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(configDir, ignored);
+    if (!configDir.empty())
+        std::filesystem::remove_all(configDir, ignored);
+    if (!runtimeDir.empty())
+        std::filesystem::remove_all(runtimeDir, ignored);
 }
 }  // namespace
 
@@ -34,10 +38,15 @@ int main(int argc, char** argv) {
         }
         std::atexit(testing_support::StopPrivateXServer);
         char dir[] = "/tmp/gyrolith-test-XXXXXX";
+        std::atexit(RemoveConfigDir);
         if (mkdtemp(dir)) {
             configDir = dir;
-            std::atexit(RemoveConfigDir);
             setenv("XDG_CONFIG_HOME", dir, 1);
+        }
+        char runtime[] = "/tmp/gyrolith-runtime-XXXXXX";
+        if (mkdtemp(runtime)) {
+            runtimeDir = runtime;
+            setenv("XDG_RUNTIME_DIR", runtime, 1);
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("QT_SCALE_FACTOR");
