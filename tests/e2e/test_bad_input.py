@@ -47,7 +47,10 @@ def launch_unprivileged(s, binary, args=(), env=None):
     """Starts the program as an unprivileged user when the tests run as root,
     so file modes hold for it as they do for a user."""
     prefix = harness.as_unprivileged(s)
-    s.launch(prefix[0], [*prefix[1:], binary, *args], env=env) if prefix else s.launch(binary, args, env)
+    if prefix:
+        s.launch(prefix[0], [*prefix[1:], binary, *args], env=env)
+    else:
+        s.launch(binary, args, env)
 
 
 def transient_boxes(s):
@@ -71,7 +74,10 @@ class ProfileTest(unittest.TestCase):
                 f.write(data)
             if mode is not None:
                 os.chmod(path, mode)
-            launch_unprivileged(s, self.binary) if mode is not None else s.launch(self.binary)
+            if mode is None:
+                s.launch(self.binary)
+            else:
+                launch_unprivileged(s, self.binary)
             w = wait_for_main_window(s)
             s.close(w)
             status = s.wait_exit(15)

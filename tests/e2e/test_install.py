@@ -1,7 +1,6 @@
 """What `cmake --install` and `cpack -G DEB` put on a machine, checked with
 Debian's own tools, and that the installed program runs."""
 import configparser
-import errno
 import fcntl
 import gzip
 import os
