@@ -41,9 +41,14 @@ test: deps
 	$(MAKE) --no-print-directory test-asan || status=1; \
 	exit $$status
 
+# Each pass ends by naming the tests it skipped (tests/run-test turns a test
+# that skipped some of its cases into a skipped test).
+CTEST = ctest --output-on-failure -j $(JOBS) --timeout 300 --output-junit ctest-report.xml
+
 test-plain: build
 	@echo "== tests: $(BUILD) =="
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && rm -f ctest-report.xml && { $(CTEST); status=$$?; \
+		$(CURDIR)/tools/skipped-tests ctest-report.xml; exit $$status; }
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLITH_SANITIZE=ON > /dev/null
@@ -53,8 +58,9 @@ test-asan: build-asan
 	@echo "== tests: $(ASAN_BUILD) (AddressSanitizer, UndefinedBehaviorSanitizer) =="
 	@# LeakSanitizer's own tracer now and then crashes at exit while the GL
 	@# driver's threads wind down ("LeakSanitizer has encountered a fatal
-	@# error"); a failing test gets one more run, which a real report fails too.
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
+	@# error"): tests/run-test runs such a test once more, and only such a one.
+	cd $(ASAN_BUILD) && rm -f ctest-report.xml && { $(SANITIZER_ENV) $(CTEST); status=$$?; \
+		$(CURDIR)/tools/skipped-tests ctest-report.xml; exit $$status; }
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

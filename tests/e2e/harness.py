@@ -47,6 +47,38 @@ def source_dir():
     return os.environ.get("GYROLITH_SOURCE_DIR") or os.path.dirname(os.path.dirname(HERE))
 
 
+def required_tool(name):
+    """The path of a command-line tool a test needs; its absence is a failure
+    that names it (tools/install-deps installs them all), never a skip."""
+    path = shutil.which(name)
+    if not path:
+        raise AssertionError(f"{name} is not installed (tools/install-deps installs it)")
+    return path
+
+
+# Permission checks mean nothing to root, who reads and writes whatever the
+# modes say. Run as root (as CI does), the program under such a check runs as
+# this unprivileged user instead, as a user would meet it.
+UNPRIVILEGED_USER, UNPRIVILEGED_GROUP = "nobody", "nogroup"
+
+
+def as_unprivileged(session):
+    """The command prefix that runs a program as an unprivileged user ([]
+    when the tests already run as one), after handing the session's folders
+    to that user so the program can use them as its own."""
+    if os.geteuid() != 0:
+        return []
+    import grp
+    import pwd
+    uid, gid = pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid
+    for root, dirs, files in os.walk(session.workdir):
+        for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
+            os.lchown(name, uid, gid)
+    # HOME too: the toolkit's and fontconfig's caches go under it.
+    return [required_tool("setpriv"), f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--",
+            "env", f"HOME={session.workdir}"]
+
+
 def tool_path(name):
     """Path of one of our C helpers (xsendclose, xtestwin, xclipboard).
 
@@ -519,10 +551,50 @@ class Session:
 
     def toolbar_button(self, window, index):
         """Where to click the toolbar's button `index` (0 Start, 1 Stop,
-        2 Settings): the row just above the view, after the grip, 23 pixels
-        a button."""
-        region = self.view_region(window)
-        return 25 + 23 * index, region[1] - 14
+        2 Settings): the middle of the index-th button image in the toolbar,
+        the band just above the view."""
+        buttons = self.toolbar_buttons(window)
+        if index >= len(buttons):
+            raise HarnessError(f"the toolbar shows {len(buttons)} buttons, not {index + 1}: {buttons}")
+        x, y, w, h = buttons[index]
+        return x + w // 2, y + h // 2
+
+    def toolbar_buttons(self, window):
+        """The regions of the toolbar's button images, left to right, read
+        from the window's pixels. The toolbar is the band of rows just above
+        the view where something stands out from the row's own background
+        (the style's vertical gradient, read at the right end of the row);
+        in it, inked columns closer than 3 pixels belong to one button, and
+        runs narrower than 8 pixels (the grip's dots) are no button."""
+        shot = self.screenshot(window=window)
+        view_top = self.view_region(window)[1]
+
+        def inked(y):
+            background = shot.pixel(shot.width - 1, y)
+            return [shot.pixel(x, y) != background for x in range(shot.width)]
+
+        y = view_top - 1
+        while y >= 0 and not any(inked(y)):
+            y -= 1
+        bottom, rows = y + 1, []
+        while y >= 0 and any(row := inked(y)):
+            rows.append(row)
+            y -= 1
+        top = y + 1
+        columns = [any(row[x] for row in rows) for x in range(shot.width)]
+        runs, x = [], 0
+        while x < shot.width:
+            if not columns[x]:
+                x += 1
+                continue
+            start = x
+            while x < shot.width and any(columns[x:x + 3]):
+                x += 1
+            while not columns[x - 1]:
+                x -= 1
+            if x - start >= 8:
+                runs.append((start, top, x - start, bottom - top))
+        return runs
 
     def view_region(self, window):
         """The window-relative region of its largest mapped descendant (for

@@ -43,6 +43,16 @@ def message_box_text(s, box):
     return ""
 
 
+def launch_unprivileged(s, binary, args=(), env=None):
+    """Starts the program as an unprivileged user when the tests run as root,
+    so file modes hold for it as they do for a user."""
+    prefix = harness.as_unprivileged(s)
+    if prefix:
+        s.launch(prefix[0], [*prefix[1:], binary, *args], env=env)
+    else:
+        s.launch(binary, args, env)
+
+
 def transient_boxes(s):
     return [w for w in s.find_windows(TITLE) if s.is_transient(w)]
 
@@ -56,14 +66,18 @@ class ProfileTest(unittest.TestCase):
     def run_with_profile(self, data, mode=None):
         """Starts the program on a profile holding data (then given mode), closes it as a
         user would. Returns (stderr, status, the profile's bytes afterwards, other files
-        left in the config directory)."""
+        left in the config directory). With a mode, the program runs as an unprivileged
+        user, to whom the mode means something."""
         with harness.Session() as s:
             path = os.path.join(s.config_dir, PROFILE)
             with open(path, "wb") as f:
                 f.write(data)
             if mode is not None:
                 os.chmod(path, mode)
-            s.launch(self.binary)
+            if mode is None:
+                s.launch(self.binary)
+            else:
+                launch_unprivileged(s, self.binary)
             w = wait_for_main_window(s)
             s.close(w)
             status = s.wait_exit(15)
@@ -83,8 +97,6 @@ class ProfileTest(unittest.TestCase):
         ]
         for name, data, mode, reason in cases:
             with self.subTest(name):
-                if mode == 0o000 and os.geteuid() == 0:
-                    self.skipTest("root reads it anyway; a directory in its place is refused below")
                 stderr, status, after, leftovers = self.run_with_profile(data, mode)
                 self.assertEqual(status, 0, stderr)
                 lines = stderr.strip().splitlines()
@@ -163,12 +175,11 @@ class ConfigDirectoryTest(unittest.TestCase):
                     config = os.path.join(s.workdir, "config-file")
                     with open(config, "wb") as f:
                         f.write(b"not a directory")
+                    s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
                 else:
-                    if os.geteuid() == 0:
-                        self.skipTest("root writes there anyway")
                     config = os.path.join(s.workdir, "read-only")
                     os.mkdir(config, 0o500)
-                s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
+                    launch_unprivileged(s, self.binary, env={"XDG_CONFIG_HOME": config})
                 w = wait_for_main_window(s)
                 self.assertEqual(s.output()[1].strip(), "", "nothing to say before exit")
                 s.close(w)
@@ -212,11 +223,9 @@ class CommandLinePathTest(unittest.TestCase):
         ]
         for name, make, reason in cases:
             with self.subTest(name):
-                if name == "unreadable" and os.geteuid() == 0:
-                    self.skipTest("root opens it anyway")
                 with harness.Session() as s:
                     path = make(s.workdir)
-                    s.launch(self.binary, args=[path])
+                    launch_unprivileged(s, self.binary, args=[path])
                     box = s.wait_for_window(TITLE, timeout=20, transient=None)
                     text = message_box_text(s, box)
                     frames = [w for w in s.find_windows(TITLE) if not s.is_transient(w)]

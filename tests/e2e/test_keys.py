@@ -47,6 +47,8 @@ class KeysTest(unittest.TestCase):
             self.assertGreaterEqual(largest.width, 16)
             self.assertTrue(any(largest.alpha), "the icon is wholly transparent")
             self.assertTrue(0 in largest.alpha, "the pixels around the cube are transparent")
+            s.close(window)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
 if __name__ == "__main__":

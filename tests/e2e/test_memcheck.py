@@ -3,7 +3,6 @@
 Any invalid access or definite leak outside the system libraries listed in
 tools/valgrind.supp makes valgrind end the program with status 99."""
 import os
-import shutil
 import time
 import unittest
 
@@ -16,12 +15,10 @@ SLOW = 120
 
 class MemcheckTest(unittest.TestCase):
     def setUp(self):
+        # Registered for the plain build only: the sanitized binary does not
+        # run under valgrind.
         self.binary = harness.binary_or_skip()
-        if os.environ.get("GYROLITH_SANITIZED"):
-            self.skipTest("the sanitized binary does not run under valgrind")
-        self.valgrind = shutil.which("valgrind")
-        if not self.valgrind:
-            self.skipTest("valgrind is not installed")
+        self.valgrind = harness.required_tool("valgrind")
 
     def test_start_spin_and_close_are_clean(self):
         with harness.Session() as s:
@@ -39,9 +36,7 @@ class MemcheckTest(unittest.TestCase):
             while not harness.count_non_black(s.screenshot(window=w), region):
                 self.assertLess(time.monotonic(), deadline, "no first frame")
                 time.sleep(0.2)
-            # Start on the toolbar: the first button after the grip, in the
-            # row just above the view.
-            s.click(25, region[1] - 14, window=w)
+            s.click(*s.toolbar_button(w, 0), window=w)
             time.sleep(2)
             s.close(w)
             status = s.wait_exit(SLOW)

@@ -1,5 +1,6 @@
 """The program under a device pixel ratio of 2: the view draws at full device
 resolution and the toolbar's bitmaps are magnified without smoothing."""
+import os
 import time
 import unittest
 
@@ -20,7 +21,8 @@ def settled_shot(s, window, region, path, timeout=10):
             shot.save_png(path)
             return shot
         if time.monotonic() > deadline:
-            raise AssertionError(f"the window did not settle; last shot in {path}")
+            raise AssertionError(f"the window did not settle; last shot in {path} "
+                                 "(kept with GYROLITH_E2E_KEEP=1)")
         previous = shot
         shot.save_png(path)
         time.sleep(0.2)
@@ -73,7 +75,7 @@ class ScaleTest(unittest.TestCase):
                     self.fail(f"at {scale}x the window {s.window_geometry(w)} and its view {region} "
                               f"did not take the size {size}")
                 time.sleep(0.05)
-            shot = settled_shot(s, w, region, f"/tmp/gyrolith-scale-{scale}.png")
+            shot = settled_shot(s, w, region, os.path.join(s.workdir, f"scale-{scale}.png"))
             self.assertEqual(s.view_region(w), region, "the view kept its place while settling")
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)

@@ -49,11 +49,9 @@ def cpu_seconds(pid):
 @unittest.skipUnless(wanted(), "a 70 s soak: set GYROLITH_SOAK=1 (CI=true runs it too)")
 class SoakTest(unittest.TestCase):
     def setUp(self):
+        # Registered for the plain build only: the address sanitizer holds
+        # freed memory back on purpose, so peak RSS says nothing there.
         self.binary = harness.binary_or_skip()
-        if os.environ.get("GYROLITH_SANITIZED"):
-            # The address sanitizer holds freed memory back on purpose, so peak
-            # RSS says nothing about the program there.
-            self.skipTest("memory growth is measured on the plain build")
 
     def wait_gone(self, s, title, timeout=10):
         deadline = time.monotonic() + timeout

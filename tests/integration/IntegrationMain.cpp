@@ -8,10 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+namespace {
+// The config and runtime folders a run makes for itself, removed again at
+// exit (without XDG_RUNTIME_DIR the toolkit would make /tmp/runtime-<user>).
+std::string configDir, runtimeDir;
+void RemoveConfigDir() {
+    std::error_code ignored;
+    if (!configDir.empty())
+        std::filesystem::remove_all(configDir, ignored);
+    if (!runtimeDir.empty())
+        std::filesystem::remove_all(runtimeDir, ignored);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -25,8 +38,16 @@ int main(int argc, char** argv) {
         }
         std::atexit(testing_support::StopPrivateXServer);
         char dir[] = "/tmp/gyrolith-test-XXXXXX";
-        if (mkdtemp(dir))
+        std::atexit(RemoveConfigDir);
+        if (mkdtemp(dir)) {
+            configDir = dir;
             setenv("XDG_CONFIG_HOME", dir, 1);
+        }
+        char runtime[] = "/tmp/gyrolith-runtime-XXXXXX";
+        if (mkdtemp(runtime)) {
+            runtimeDir = runtime;
+            setenv("XDG_RUNTIME_DIR", runtime, 1);
+        }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("QT_SCALE_FACTOR");
         std::string error;
@@ -42,6 +63,7 @@ int main(int argc, char** argv) {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         std::fprintf(stderr, "hung in %s.%s\n", test ? test->test_suite_name() : "?", test ? test->name() : "?");
         std::fflush(stderr);
+        RemoveConfigDir();
         _exit(3);
     }).detach();
     const int result = RUN_ALL_TESTS();

@@ -104,7 +104,6 @@ TEST_F(SettingsDialog, OpensWithTheDocumentsValuesAndFocusOnOK) {
             EXPECT_EQ(Control<QAbstractButton>(dialog, id)->isChecked(), checked) << id;
         EXPECT_EQ(dialog->focusWidget(), Control<QPushButton>(dialog, IDOK));
         EXPECT_TRUE(Control<QPushButton>(dialog, IDOK)->isDefault());
-        dialog->grab().save("/tmp/settings.png");
     });
 }
 

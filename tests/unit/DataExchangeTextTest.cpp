@@ -211,7 +211,7 @@ protected:
                 return;
         }
         std::setlocale(LC_ALL, saved_.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        FAIL() << "no locale with a decimal comma is installed (tools/install-deps generates de_DE.UTF-8)";
     }
     void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
 

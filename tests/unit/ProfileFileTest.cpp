@@ -8,9 +8,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <pwd.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,6 +52,39 @@ mode_t Mode(const fs::path& path) {
 }
 
 ProfileFile Parsed(std::string_view text) { return ProfileFile::Parse(text); }
+
+// Root reads and writes whatever the modes say. Run as root (as CI does), a check of what
+// the modes refuse runs in a child process as the unprivileged user nobody, who owns dir
+// for it; its failures print there and fail the test here.
+void AsUnprivileged(const fs::path& dir, const std::function<void()>& check) {
+    if (::geteuid() != 0) {
+        check();
+        return;
+    }
+    const passwd* user = ::getpwnam("nobody");
+    ASSERT_NE(user, nullptr) << "no user nobody";
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    ASSERT_EQ(::lchown(dir.c_str(), uid, gid), 0) << std::strerror(errno);
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            std::perror("dropping root");
+            ::_exit(2);
+        }
+        check();
+        std::cout.flush();
+        std::fflush(nullptr);
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the check run as nobody failed (status " << status << "; see above)";
+}
 
 class ProfileFileTest : public ::testing::Test {
 protected:
@@ -405,11 +440,7 @@ TEST_F(ProfileFileTest, RefusesWhatItCannotReadAndNeverOverwritesIt) {
          },
          std::strerror(EACCES), true},
     };
-    for (const Case& c : cases) {
-        if (c.needsNonRoot && ::geteuid() == 0) {
-            std::cout << "[ SKIPPED  ] case \"" << c.name << "\": root reads files whatever their mode\n";
-            continue;
-        }
+    auto check = [this](const Case& c) {
         const fs::path path = dir_ / c.name / "P.INI";
         fs::create_directory(path.parent_path());
         c.make(path);
@@ -438,6 +469,12 @@ TEST_F(ProfileFileTest, RefusesWhatItCannotReadAndNeverOverwritesIt) {
             EXPECT_EQ(ReadFile(path), bytesBefore) << c.name;
         }
         EXPECT_EQ(Names(path.parent_path()), std::set<std::string>{"P.INI"}) << c.name << ": no temporary left";
+    };
+    for (const Case& c : cases) {
+        if (c.needsNonRoot)
+            AsUnprivileged(dir_, [&] { check(c); });
+        else
+            check(c);
     }
 }
 
@@ -496,18 +533,19 @@ TEST_F(ProfileFileTest, SaveFailuresSayWhatAndWhy) {
 }
 
 TEST_F(ProfileFileTest, ReadOnlyDirectoryLeavesTheFileAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-    const fs::path dir = dir_ / "ro";
-    fs::create_directory(dir);
-    WriteFile(dir / "P.INI", "[Recent File List]\nFile1=/old\n");
-    ::chmod(dir.c_str(), 0555);
-    ProfileFile profile;
-    ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/new"}}));
-    std::string error;
-    EXPECT_FALSE(profile.Save(dir / "P.INI", error));
-    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(dir / "P.INI"), "[Recent File List]\nFile1=/old\n");
-    EXPECT_EQ(Names(dir), std::set<std::string>{"P.INI"});
+    AsUnprivileged(dir_, [this] {
+        const fs::path dir = dir_ / "ro";
+        fs::create_directory(dir);
+        WriteFile(dir / "P.INI", "[Recent File List]\nFile1=/old\n");
+        ::chmod(dir.c_str(), 0555);
+        ProfileFile profile;
+        ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/new"}}));
+        std::string error;
+        EXPECT_FALSE(profile.Save(dir / "P.INI", error));
+        EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(dir / "P.INI"), "[Recent File List]\nFile1=/old\n");
+        EXPECT_EQ(Names(dir), std::set<std::string>{"P.INI"});
+    });
 }
 
 // A write that fails half way (here: a file size limit, as a full disk would) must leave the old
