@@ -85,5 +85,7 @@ void SchedulePaint(HWND hwnd);
 void ReactivateOwner(QWidget* owner);
 // Every image of an icon file.
 std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
+// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
+void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.
 void SetSurfaceResizeHook(void (*hook)(HWND));

@@ -281,6 +281,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     }
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
         if (g_idleHandler && !g_inIdle) {
             g_inIdle = true;
