@@ -134,6 +134,7 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
     RegisterRecord(hwnd);
 
     auto* widget = new DialogWidget(hwnd, ownerWidget);
+    ApplyModalFrame(widget, dialog.style);
     widget->setWindowTitle(QString::fromStdString(hwnd->text));
     widget->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
     widget->setSizeGripEnabled(false);

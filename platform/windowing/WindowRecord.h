@@ -85,6 +85,9 @@ void SchedulePaint(HWND hwnd);
 void ReactivateOwner(QWidget* owner);
 // Every image of an icon file.
 std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
+// Gives a modal window the frame its style asks for: caption, system menu
+// and close box; minimize and maximize only where the style has them.
+void ApplyModalFrame(QWidget* window, DWORD style);
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.

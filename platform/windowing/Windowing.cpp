@@ -738,6 +738,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     QMessageBox box(IconFor(type), QString::fromUtf8(caption ? caption : "Error"), QString::fromUtf8(text ? text : ""),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    ApplyModalFrame(&box, WS_POPUP | WS_CAPTION | WS_SYSMENU);
     switch (type & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
