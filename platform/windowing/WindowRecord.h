@@ -88,6 +88,11 @@ std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
 // Gives a modal window the frame its style asks for: caption, system menu
 // and close box; minimize and maximize only where the style has them.
 void ApplyModalFrame(QWidget* window, DWORD style);
+// A floating tool bar gets a caption and a close box, and docks again when
+// dragged onto the frame's top or double-clicked.
+class QToolBar;
+class QMainWindow;
+void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.
