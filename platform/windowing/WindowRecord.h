@@ -93,6 +93,8 @@ void ApplyModalFrame(QWidget* window, DWORD style);
 class QToolBar;
 class QMainWindow;
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
+// Every modal window takes activation when it is shown.
+void ActivateModalWindows();
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.

@@ -248,6 +248,10 @@ void ReactivateOwner(QWidget* owner) {
     if (owner && owner->isVisible()) {
         owner->window()->raise();
         owner->window()->activateWindow();
+        // The keyboard goes back to the frame's view.
+        if (HWND frame = RecordForWidget(owner->window());
+            frame && IsLiveRecord(frame->client) && frame->client->widget)
+            frame->client->widget->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
@@ -282,6 +286,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals();
+    ActivateModalWindows();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
         if (g_idleHandler && !g_inIdle) {
             g_inIdle = true;
