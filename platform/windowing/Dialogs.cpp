@@ -270,6 +270,8 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
         state.kinds.push_back(control.kind);
     }
 
+    for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        WatchRadioGroupKeys(group);
     if (sink)
         sink->AttachHandle(hwnd);
     const LRESULT initResult =

@@ -95,6 +95,11 @@ class QMainWindow;
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
 // Every modal window takes activation when it is shown.
 void ActivateModalWindows();
+// F10 selects the frame's first menu, as Alt alone does.
+void WatchMenuBarKeys(QMainWindow* frame);
+// The arrow keys move through the group's radio buttons and wrap.
+class QButtonGroup;
+void WatchRadioGroupKeys(QButtonGroup* group);
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.
