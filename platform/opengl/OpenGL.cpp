@@ -3,7 +3,9 @@
 #include "platform/windowing/WindowRecord.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <GL/glx.h>
@@ -211,12 +213,29 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
 }
 
 namespace {
-// The driver picks up a window's new size when it presents a frame. Present
-// once before the first frame at a new size, or that frame is drawn into the
-// buffers of the old size and lost.
+// The driver takes a window's size when it first binds a context to the
+// window. After a size change, bind the context elsewhere for a moment, which
+// lets the driver forget the window, and then back, so that the next frame is
+// drawn at the new size; presenting instead would show a buffer nothing was
+// drawn into.
+QOffscreenSurface* SpareSurface(QOpenGLContext* context) {
+    static QPointer<QOffscreenSurface> spare;
+    if (!spare) {
+        spare = new QOffscreenSurface(nullptr, qApp);
+        spare->setFormat(context->format());
+        spare->create();
+    }
+    return spare;
+}
+
 void RefreshAfterResize(HWND hwnd) {
-    if (g_currentContext && WindowFromDC(g_currentDC) == hwnd && hwnd->surface && hwnd->surface->isExposed())
-        g_currentContext->context->swapBuffers(hwnd->surface);
+    if (g_currentContext && WindowFromDC(g_currentDC) == hwnd && hwnd->surface && hwnd->surface->isExposed()) {
+        QOpenGLContext* context = g_currentContext->context.get();
+        QOffscreenSurface* spare = SpareSurface(context);
+        if (spare->isValid())
+            context->makeCurrent(spare);
+        context->makeCurrent(hwnd->surface);
+    }
 }
 }  // namespace
 
