@@ -93,6 +93,12 @@ void ApplyModalFrame(QWidget* window, DWORD style);
 class QToolBar;
 class QMainWindow;
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
+// A modal window closing over a frame's view: the view's next posted paint
+// waits for the expose of what the window covered, or a short while.
+void ExpectUncover(QWidget* closing);
+void UncoverArrived(HWND view);
+// True when the posted paint is put off; it is posted again later.
+bool DeferPaintForUncover(HWND view);
 // Every modal window takes activation when it is shown.
 void ActivateModalWindows();
 // F10 selects the frame's first menu, as Alt alone does.

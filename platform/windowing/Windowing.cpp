@@ -113,8 +113,10 @@ protected:
     void exposeEvent(QExposeEvent*) override {
         TraceCall("expose");
         // Uncovered or first shown: the whole window needs painting.
-        if (isExposed() && IsLiveRecord(hwnd_))
+        if (isExposed() && IsLiveRecord(hwnd_)) {
+            UncoverArrived(hwnd_);
             InvalidateRect(hwnd_, nullptr, TRUE);
+        }
     }
     void resizeEvent(QResizeEvent*) override {
         if (IsLiveRecord(hwnd_))
@@ -173,7 +175,8 @@ bool WindowEvents::event(QEvent* event) {
     switch (int(event->type())) {
     case PaintRequest:
         hwnd_->paintPosted = false;
-        DispatchPaint(hwnd_);
+        if (!DeferPaintForUncover(hwnd_))
+            DispatchPaint(hwnd_);
         return true;
     case TimerTick: {
         auto id = static_cast<TimerTickEvent*>(event)->id;
@@ -759,6 +762,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         break;
     }
     const int answer = box.exec();
+    ExpectUncover(&box);
     ReactivateOwner(parent);
     switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
