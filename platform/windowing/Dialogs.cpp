@@ -281,7 +281,6 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
 
     if (!state.ended)
         widget->exec();
-    ExpectUncover(widget);
     ReactivateOwner(widget->parentWidget());
     const INT_PTR result = state.ended ? state.result : IDCANCEL;
     Dialogs().erase(hwnd);

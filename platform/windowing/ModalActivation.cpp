@@ -3,6 +3,8 @@
 // of the program's windows had the keyboard, must not leave the keyboard with
 // the window it blocks. The request goes with the time of the user's last
 // input, so a window manager that guards against focus stealing grants it.
+// When it is hidden, the view below it waits for the expose of what it
+// covered before painting (UncoverPaint.cpp).
 #include "platform/windowing/WindowRecord.h"
 
 #include <QApplication>
@@ -19,6 +21,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Hidden before it is unmapped: the expose of what it covered comes later.
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->isModal())
+                ExpectUncover(widget);
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->isWindow() && widget->isModal()) {

@@ -762,7 +762,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         break;
     }
     const int answer = box.exec();
-    ExpectUncover(&box);
     ReactivateOwner(parent);
     switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;

@@ -5,7 +5,7 @@ import time
 import unittest
 
 import harness
-from test_wm_toolbar import TITLE, drag, grip, wait_until
+from test_wm_toolbar import TITLE, float_bar, wait_until
 
 
 class ModalFocusTest(unittest.TestCase):
@@ -16,10 +16,6 @@ class ModalFocusTest(unittest.TestCase):
         out = s.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
         return int(out.split("#")[1].split(",")[0], 16) if "#" in out else None
 
-    def float_bar(self, s, w):
-        x, y, _, _ = s.window_geometry(w)
-        drag(s, grip(s, w), (x + 300, y + 300))
-        return s.wait_for_window(TITLE, timeout=10, transient=None)
 
     def bar_button(self, s, bar, index):
         """Screen position of the floating bar's button: after the grip,
@@ -35,7 +31,7 @@ class ModalFocusTest(unittest.TestCase):
         with harness.Session(self.binary, window_manager=True) as s:
             w = s.wait_for_window("Gyrolith")
             s.wait_for_first_frame(w)
-            bar = self.float_bar(s, w)
+            bar = float_bar(s, w)
             bx, by, bw, bh = s.window_geometry(bar)
             cases = (
                 ("Ctrl+P", "Settings", "Escape", lambda: s.key("ctrl+p")),

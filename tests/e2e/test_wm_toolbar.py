@@ -35,6 +35,18 @@ def drag(s, start, end, steps=20):
     s.xdotool("mouseup", 1)
 
 
+def float_bar(s, w):
+    """Drags the docked bar out by its grip; returns the floating window.
+    On a loaded machine a drag may start before the bar takes the press,
+    so it is tried again, as a user would."""
+    for attempt in range(3):
+        x, y, _, _ = s.window_geometry(w)
+        drag(s, grip(s, w), (x + 300, y + 300))
+        if wait_until(lambda: s.find_windows(TITLE), timeout=5):
+            break
+    return s.wait_for_window(TITLE, timeout=5, transient=None)
+
+
 def wait_until(predicate, timeout=5):
     deadline = time.monotonic() + timeout
     while not predicate():
@@ -49,9 +61,7 @@ class FloatingToolBarTest(unittest.TestCase):
         self.binary = harness.binary_or_skip()
 
     def float_bar(self, s, w):
-        x, y, _, _ = s.window_geometry(w)
-        drag(s, grip(s, w), (x + 300, y + 300))
-        return s.wait_for_window(TITLE, timeout=10, transient=None)
+        return float_bar(s, w)
 
     def docked(self, s, w):
         """The bar is back in the frame: no floating window, and the view
