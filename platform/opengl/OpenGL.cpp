@@ -3,7 +3,9 @@
 #include "platform/windowing/WindowRecord.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <algorithm>
@@ -127,21 +129,36 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
 }
 
 namespace {
-// The driver picks up a window's new size when it presents a frame (GLX) or
-// when a context is bound to the window (EGL, which also meets a native
-// surface made anew there). Do that once before the first frame at a new
-// size, or that frame is drawn into the buffers of the old size and lost.
+// The driver takes a window's size when it binds a context to the window
+// (EGL also meets a native surface made anew there). After a size change,
+// let go of the window and bind it again, so that the next frame is drawn at
+// the new size; presenting instead would show a buffer nothing was drawn
+// into. GLX keeps its drawable while the context stays current, so there the
+// context is bound to a spare surface for a moment; on EGL a spare surface
+// of the toolkit's would be a window of its own, and releasing is enough.
+QOffscreenSurface* SpareSurface(QOpenGLContext* context) {
+    static QPointer<QOffscreenSurface> spare;
+    if (!spare) {
+        spare = new QOffscreenSurface(nullptr, qApp);
+        spare->setFormat(context->format());
+        spare->create();
+    }
+    return spare;
+}
+
 void RefreshAfterResize(HWND hwnd) {
     if (!g_currentContext || WindowFromDC(g_currentDC) != hwnd || !hwnd->surface || !hwnd->surface->isExposed())
         return;
+    QOpenGLContext* context = g_currentContext->context.get();
     static const bool egl = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    QOpenGLContext& context = *g_currentContext->context;
-    if (!egl) {
-        context.swapBuffers(hwnd->surface);
-        return;
+    if (egl) {
+        context->doneCurrent();
+    } else {
+        QOffscreenSurface* spare = SpareSurface(context);
+        if (spare->isValid())
+            context->makeCurrent(spare);
     }
-    context.doneCurrent();
-    context.makeCurrent(hwnd->surface);
+    context->makeCurrent(hwnd->surface);
 }
 }  // namespace
 

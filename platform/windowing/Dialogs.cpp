@@ -134,6 +134,7 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
     RegisterRecord(hwnd);
 
     auto* widget = new DialogWidget(hwnd, ownerWidget);
+    ApplyModalFrame(widget, dialog.style);
     widget->setWindowTitle(QString::fromStdString(hwnd->text));
     widget->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
     widget->setSizeGripEnabled(false);
@@ -269,6 +270,8 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
         state.kinds.push_back(control.kind);
     }
 
+    for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        WatchRadioGroupKeys(group);
     if (sink)
         sink->AttachHandle(hwnd);
     const LRESULT initResult =

@@ -139,6 +139,7 @@ BOOL SetMenu(HWND frame, HMENU menu) {
     if (menu)
         AddItems(bar, menu, frame);
     window->setMenuBar(bar);
+    WatchMenuBarKeys(window);
     if (frame->menu && frame->menu != menu)
         DestroyMenu(frame->menu);
     frame->menu = menu;

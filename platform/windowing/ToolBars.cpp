@@ -159,6 +159,8 @@ void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
         toolBar->setAllowedAreas(areas ? areas : Qt::NoToolBarArea);
         toolBar->setMovable(areas != Qt::NoToolBarArea);
         toolBar->setFloatable(areas != Qt::NoToolBarArea);
+        if (areas != Qt::NoToolBarArea)
+            WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(bar->parent)));
     }
 }
 

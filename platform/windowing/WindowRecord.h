@@ -85,5 +85,28 @@ void SchedulePaint(HWND hwnd);
 void ReactivateOwner(QWidget* owner);
 // Every image of an icon file.
 std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
+// Gives a modal window the frame its style asks for: caption, system menu
+// and close box; minimize and maximize only where the style has them.
+void ApplyModalFrame(QWidget* window, DWORD style);
+// A floating tool bar gets a caption and a close box, and docks again when
+// dragged onto the frame's top or double-clicked.
+class QToolBar;
+class QMainWindow;
+void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
+// A modal window closing over a frame's view: the view's next posted paint
+// waits for the expose of what the window covered, or a short while.
+void ExpectUncover(QWidget* closing);
+void UncoverArrived(HWND view);
+// True when the posted paint is put off; it is posted again later.
+bool DeferPaintForUncover(HWND view);
+// Every modal window takes activation when it is shown.
+void ActivateModalWindows();
+// F10 selects the frame's first menu, as Alt alone does.
+void WatchMenuBarKeys(QMainWindow* frame);
+// The arrow keys move through the group's radio buttons and wrap.
+class QButtonGroup;
+void WatchRadioGroupKeys(QButtonGroup* group);
+// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
+void WatchTerminationSignals();
 // Runs before a view draws for the first time after its surface changed size.
 void SetSurfaceResizeHook(void (*hook)(HWND));

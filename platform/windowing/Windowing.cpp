@@ -114,8 +114,10 @@ protected:
     void exposeEvent(QExposeEvent*) override {
         TraceCall("expose");
         // Uncovered or first shown: the whole window needs painting.
-        if (isExposed() && IsLiveRecord(hwnd_))
+        if (isExposed() && IsLiveRecord(hwnd_)) {
+            UncoverArrived(hwnd_);
             InvalidateRect(hwnd_, nullptr, TRUE);
+        }
     }
     void resizeEvent(QResizeEvent*) override {
         if (IsLiveRecord(hwnd_))
@@ -174,7 +176,8 @@ bool WindowEvents::event(QEvent* event) {
     switch (int(event->type())) {
     case PaintRequest:
         hwnd_->paintPosted = false;
-        DispatchPaint(hwnd_);
+        if (!DeferPaintForUncover(hwnd_))
+            DispatchPaint(hwnd_);
         return true;
     case TimerTick: {
         auto id = static_cast<TimerTickEvent*>(event)->id;
@@ -249,6 +252,10 @@ void ReactivateOwner(QWidget* owner) {
     if (owner && owner->isVisible()) {
         owner->window()->raise();
         owner->window()->activateWindow();
+        // The keyboard goes back to the frame's view.
+        if (HWND frame = RecordForWidget(owner->window());
+            frame && IsLiveRecord(frame->client) && frame->client->widget)
+            frame->client->widget->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
@@ -279,6 +286,8 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     if (argc > 0)
         QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[0]).section('/', -1));
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals();
+    ActivateModalWindows();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
         if (g_idleHandler && !g_inIdle) {
             g_inIdle = true;
@@ -735,6 +744,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     QMessageBox box(IconFor(type), QString::fromUtf8(caption ? caption : "Error"), QString::fromUtf8(text ? text : ""),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    ApplyModalFrame(&box, WS_POPUP | WS_CAPTION | WS_SYSMENU);
     switch (type & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

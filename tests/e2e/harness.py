@@ -17,6 +17,7 @@ import hashlib
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -282,6 +283,75 @@ def _stop(process, grace=5):
         process.wait()
 
 
+# --- window manager --------------------------------------------------------
+
+OPENBOX_SYSTEM_RC = "/etc/xdg/openbox/rc.xml"
+
+
+def openbox_config(workdir):
+    """Writes a private openbox configuration under workdir and returns its
+    path: the system's default bindings (click to focus, the title bar's
+    buttons, the client menu), one desktop, new windows focused."""
+    if not os.path.exists(OPENBOX_SYSTEM_RC):
+        raise HarnessError(f"{OPENBOX_SYSTEM_RC} is missing: install openbox (tools/install-deps)")
+    with open(OPENBOX_SYSTEM_RC, encoding="utf-8") as f:
+        rc = f.read()
+    rc = re.sub(r"<number>\d+</number>", "<number>1</number>", rc, count=1)
+    rc = re.sub(r"<focusNew>\w+</focusNew>", "<focusNew>yes</focusNew>", rc)
+    rc = re.sub(r"<followMouse>\w+</followMouse>", "<followMouse>no</followMouse>", rc)
+    folder = os.path.join(workdir, "openbox")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "rc.xml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(rc)
+    return path
+
+
+def window_manager_name(env):
+    """The _NET_WM_NAME of the running EWMH window manager, None if none."""
+    root = _run(["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False)
+    match = re.search(r"window id # (0x[0-9a-f]+)", root.stdout.decode(errors="replace"))
+    if not match:
+        return None
+    name = _run(["xprop", "-id", match.group(1), "-notype", "_NET_WM_NAME"], env=env, check=False)
+    found = re.search(r'= "(.*)"', name.stdout.decode(errors="replace"))
+    return found.group(1) if found else None
+
+
+def start_openbox(display, workdir, timeout=20):
+    """Starts openbox on the display with a private configuration (no user
+    file is read: its XDG folders point into workdir) and waits until it
+    manages windows; returns the process."""
+    if shutil.which("openbox") is None:
+        raise HarnessError("openbox is not installed (tools/install-deps installs it)")
+    config = openbox_config(workdir)
+    env = dict(os.environ)
+    for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    home = os.path.join(workdir, "openbox")
+    env.update(DISPLAY=display, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home, XDG_CACHE_HOME=home,
+               XDG_CONFIG_DIRS="/etc/xdg", HOME=home)
+    # openbox runs the --startup command once it has set itself up and
+    # managed the windows already there.
+    ready = os.path.join(workdir, "openbox.ready")
+    log = open(os.path.join(workdir, "openbox.log"), "wb")
+    process = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config,
+                                "--startup", f"touch {shlex.quote(ready)}"],
+                               env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                               start_new_session=True)
+    log.close()
+    deadline = time.monotonic() + timeout
+    while not os.path.exists(ready) or window_manager_name(env) != "Openbox":
+        if process.poll() is not None:
+            with open(os.path.join(workdir, "openbox.log"), errors="replace") as f:
+                raise HarnessError(f"openbox exited ({process.returncode}): {f.read()}")
+        if time.monotonic() > deadline:
+            _stop(process)
+            raise HarnessError(f"openbox did not take the display within {timeout} s")
+        time.sleep(0.05)
+    return process
+
+
 class Session:
     """A private Xvfb, an isolated XDG_CONFIG_HOME and, optionally, the
     program under test. Use as a context manager.
@@ -290,11 +360,16 @@ class Session:
     call launch() later, for instance to run it a second time against the
     same config_dir). After the program exits, stdout/stderr hold its output.
     xvfb_args: more Xvfb arguments (see start_xvfb).
+    window_manager: run openbox on the Xvfb (see start_openbox), so that
+    windows are decorated, placed and activated as on a desktop.
     """
 
-    def __init__(self, binary=None, args=(), env=None, screen=DEFAULT_SCREEN, xvfb_args=()):
+    def __init__(self, binary=None, args=(), env=None, screen=DEFAULT_SCREEN, xvfb_args=(),
+                 window_manager=False):
         self.binary, self.args, self.extra_env, self.screen = binary, list(args), dict(env or {}), screen
         self.xvfb_args = list(xvfb_args)
+        self.window_manager = window_manager
+        self.wm = None
         self.xvfb = None
         self.display = None
         self.process = None
@@ -315,6 +390,8 @@ class Session:
             os.makedirs(self.config_dir)
             os.makedirs(self.runtime_dir, mode=0o700)
             self.xvfb, self.display = start_xvfb(self.screen, extra_args=self.xvfb_args)
+            if self.window_manager:
+                self.wm = start_openbox(self.display, self.workdir)
             if self.binary:
                 self.launch()
         except BaseException:
@@ -330,6 +407,8 @@ class Session:
                 self._collect_output()
             except HarnessError as error:
                 report = error
+        _stop(self.wm)
+        self.wm = None
         _stop(self.xvfb)
         self.xvfb = None
         if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
@@ -416,7 +495,15 @@ class Session:
 
     def _is_toplevel(self, window):
         info = self.run("xwininfo", "-children", "-id", str(window), check=False)
-        return re.search(r"^\s*Parent window id: \S+ \(the root window\)", info, re.M) is not None
+        if re.search(r"^\s*Parent window id: \S+ \(the root window\)", info, re.M):
+            return True
+        # A window manager reparents top-levels into its frames and marks
+        # the clients it manages with WM_STATE.
+        return self.wm is not None and self._is_managed(window)
+
+    def _is_managed(self, window):
+        out = self.run("xprop", "-id", str(window), "WM_STATE", check=False)
+        return "window state:" in out
 
     def is_transient(self, window):
         return self.window_property(window, "WM_TRANSIENT_FOR") is not None

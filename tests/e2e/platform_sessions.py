@@ -288,8 +288,8 @@ class WestonSession(harness.Session):
         self.act(self.find("push button", "OK", under=dialog), "Press")
 
     def close(self, window=None):
-        """Ends the program with SIGTERM: the headless compositor has no seat
-        to press a close box with."""
+        """Asks the program to end with SIGTERM, which it takes as its close
+        box: the headless compositor has no seat to press a close box with."""
         if self.process is None or self.process.poll() is not None:
             raise harness.HarnessError("the program is not running")
         self.process.send_signal(signal.SIGTERM)

@@ -98,6 +98,22 @@ class WindowLifecycleTest(unittest.TestCase):
         self.assertFalse(os.path.exists(a.config_dir))
 
 
+class WindowManagerTest(unittest.TestCase):
+    def test_openbox_decorates_and_goes_with_the_session(self):
+        with harness.Session(harness.tool_path("xtestwin"), [TITLE, "ff0000", "00ff00"],
+                             screen="640x480x24", window_manager=True) as s:
+            self.assertEqual(harness.window_manager_name(s.env), "Openbox")
+            window = s.wait_for_window(TITLE)
+            self.assertEqual(s.find_windows(TITLE), [window], "the reparented client is the top-level")
+            # A title bar above, borders around: the window is managed.
+            left, right, top, bottom = s.window_cardinals(window, "_NET_FRAME_EXTENTS")
+            self.assertGreater(top, 10)
+            wm = s.wm
+            s.close(window)
+            self.assertEqual(s.wait_exit(10), 0)
+        self.assertIsNotNone(wm.poll(), "openbox stops with the session")
+
+
 class ImageTest(unittest.TestCase):
     def test_ppm_parsing_and_comparison(self):
         ppm = b"P6\n# comment\n2 1\n255\n" + bytes([0, 0, 0, 10, 200, 30])

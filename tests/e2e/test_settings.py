@@ -67,7 +67,7 @@ class SettingsTest(unittest.TestCase):
                 self.assertGreater(wired, 0, "the solid is still drawn")
                 self.assertLess(wired, solid // 4, "drawn in wire frame: edges only")
                 s.close(w)
-                s.wait_exit(15)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
 if __name__ == "__main__":

@@ -30,9 +30,7 @@ class SpinTest(unittest.TestCase):
                 d = s.view_image(w)
                 self.assertFalse(harness.differs(c, d), "still after Stop")
                 s.close(w)
-                status = s.wait_exit(15)
-                if platform == "x11":
-                    self.assertEqual(status, 0, s.stderr)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
 if __name__ == "__main__":

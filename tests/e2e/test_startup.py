@@ -1,7 +1,6 @@
 """The built binary: start, close as a window manager does, and what it leaves behind,
 on X11 and on Wayland."""
 import os
-import signal
 import subprocess
 import tempfile
 import unittest
@@ -22,12 +21,6 @@ class StartupTest(unittest.TestCase):
                 s.close(w)
                 status = s.wait_exit(15)
                 profile = os.path.join(s.config_dir, "gyrolith.INI")
-                if platform == "wayland" and status == -signal.SIGTERM:
-                    # Closed by SIGTERM (the compositor has no seat to press the
-                    # close box with): a program that does not yet end on the
-                    # signal as on its close box dies by it and writes nothing.
-                    self.assertFalse(os.path.exists(profile))
-                    continue
                 self.assertEqual(status, 0, s.stderr)
                 self.assertTrue(os.path.exists(profile))
 

@@ -1,0 +1,110 @@
+// A tool bar floated out of its frame becomes a small window of its own with
+// a caption and a close box, as floating tool bars have on the desktop:
+// closing it hides the bar (the frame's context menu shows it again), and
+// dragging its caption onto the frame's top edge or double-clicking the bar
+// docks it again.
+#include "platform/windowing/WindowRecord.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+class FloatingBar : public QObject {
+public:
+    FloatingBar(QToolBar* bar, QMainWindow* frame) : QObject(bar), bar_(bar), frame_(frame) {
+        QObject::connect(bar, &QToolBar::topLevelChanged, this, [this](bool) { Later(&FloatingBar::Decorate); });
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != bar_ || !bar_->isWindow())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            // A drag out of the frame ends here; the toolkit gives the bar its
+            // floating flags once the release is handled.
+            Later(&FloatingBar::Decorate);
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Later(&FloatingBar::Dock);
+                return true;
+            }
+            break;
+        case QEvent::Move:
+            // The window manager moves a decorated bar by its caption.
+            if (decorated_ && OverFrameTop())
+                Later(&FloatingBar::Dock);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Later(void (FloatingBar::*step)()) {
+        QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
+    }
+
+    void Decorate() {
+        if (!bar_ || !bar_->isWindow()) {
+            decorated_ = false;
+            return;
+        }
+        const Qt::WindowFlags flags = bar_->windowFlags();
+        if (decorated_ || (flags & Qt::X11BypassWindowManagerHint) || QWidget::mouseGrabber() == bar_)
+            return;  // still being dragged, or done already
+        const QPoint where = bar_->pos();
+        bar_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // A tool bar's window: no minimize or maximize from the manager. The
+        // type goes on the native window before it is mapped.
+        bar_->winId();
+        bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+        bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+        bar_->move(where);
+        bar_->show();
+        decorated_ = true;
+    }
+
+    bool OverFrameTop() const {
+        if (!frame_ || !frame_->isVisible())
+            return false;
+        const QRect frame(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
+        QWidget* central = frame_->centralWidget();
+        const int dockBottom = central ? central->mapToGlobal(QPoint(0, 0)).y() + bar_->height() : frame.top() + 60;
+        const QRect bar = bar_->frameGeometry();
+        return bar.top() >= frame.top() - bar_->height() && bar.top() <= dockBottom &&
+               bar.center().x() >= frame.left() && bar.center().x() <= frame.right();
+    }
+
+    void Dock() {
+        if (!bar_ || !frame_ || !bar_->isWindow())
+            return;
+        decorated_ = false;
+        frame_->addToolBar(Qt::TopToolBarArea, bar_);
+        bar_->show();
+    }
+
+    QPointer<QToolBar> bar_;
+    QPointer<QMainWindow> frame_;
+    bool decorated_ = false;
+};
+
+}  // namespace
+
+void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
+    if (!bar || !frame || bar->property("gyrolithFloating").toBool())
+        return;
+    bar->setProperty("gyrolithFloating", true);
+    // The caption and the frame's context menu show the bar's name.
+    if (bar->windowTitle().isEmpty())
+        bar->setWindowTitle(QStringLiteral("Toolbar"));
+    new FloatingBar(bar, frame);
+}

@@ -1,0 +1,126 @@
+"""The toolbar floated out of its frame under a window manager (openbox): a
+small window with the caption "Toolbar" and a close box; closing it hides
+the bar, the menu bar's context menu names it and brings it back, and
+dragging it onto the frame's top or double-clicking it docks it again."""
+import time
+import unittest
+
+import harness
+
+TITLE = "Toolbar"
+
+
+def top_level_ids(s):
+    out = s.run("xwininfo", "-root", "-children")
+    return {int(m.split()[0], 16) for m in out.splitlines() if m.strip().startswith("0x")}
+
+
+def grip(s, w):
+    """Where to take the docked bar: its grip, left of the first button."""
+    x, y, _, _ = s.window_geometry(w)
+    bx, by = s.toolbar_button(w, 0)
+    return x + 4, y + by
+
+
+def drag(s, start, end, steps=20):
+    s.xdotool("mousemove", "--sync", *start)
+    time.sleep(0.2)
+    s.xdotool("mousedown", 1)
+    time.sleep(0.2)
+    for i in range(1, steps + 1):
+        s.xdotool("mousemove", start[0] + (end[0] - start[0]) * i // steps,
+                  start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.03)
+    time.sleep(0.2)
+    s.xdotool("mouseup", 1)
+
+
+def float_bar(s, w):
+    """Drags the docked bar out by its grip; returns the floating window.
+    On a loaded machine a drag may start before the bar takes the press,
+    so it is tried again, as a user would."""
+    for attempt in range(3):
+        x, y, _, _ = s.window_geometry(w)
+        drag(s, grip(s, w), (x + 300, y + 300))
+        if wait_until(lambda: s.find_windows(TITLE), timeout=5):
+            break
+    return s.wait_for_window(TITLE, timeout=5, transient=None)
+
+
+def wait_until(predicate, timeout=5):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+class FloatingToolBarTest(unittest.TestCase):
+    def setUp(self):
+        self.binary = harness.binary_or_skip()
+
+    def float_bar(self, s, w):
+        return float_bar(s, w)
+
+    def docked(self, s, w):
+        """The bar is back in the frame: no floating window, and the view
+        starts below a toolbar row again."""
+        return not s.find_windows(TITLE) and s.view_region(w)[1] > 30
+
+    def test_floating_bar_has_caption_and_close_box_and_comes_back_from_the_menu(self):
+        with harness.Session(self.binary, window_manager=True) as s:
+            w = s.wait_for_window("Gyrolith")
+            s.wait_for_first_frame(w)
+            bar = self.float_bar(s, w)
+            top = s.window_cardinals(bar, "_NET_FRAME_EXTENTS")[2]
+            self.assertGreater(top, 10, "openbox gives the floating bar a title bar")
+            actions = s.window_property(bar, "_NET_WM_ALLOWED_ACTIONS") or ""
+            self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+            self.assertNotIn("_NET_WM_ACTION_MINIMIZE", actions)
+            self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", actions)
+
+            s.close(bar)
+            self.assertTrue(wait_until(lambda: not s.find_windows(TITLE)), "the close box hides the bar")
+            self.assertTrue(s.find_windows("Gyrolith"), "the program goes on")
+
+            # The menu bar's context menu: one entry, with its name written.
+            before = top_level_ids(s)
+            x, y, width, _ = s.window_geometry(w)
+            s.click(width - 60, 8, window=w, button=3)
+            self.assertTrue(wait_until(lambda: top_level_ids(s) - before))
+            time.sleep(0.3)
+            menu = [m for m in top_level_ids(s) - before if s._is_viewable(m)][0]
+            shot = s.screenshot(window=menu)
+            # Past the check mark's column, the entry's text draws dark pixels.
+            text = (30, 0, shot.width - 30, shot.height)
+            dark = sum(1 for p in shot.pixels(text) if max(p) < 100)
+            self.assertGreater(dark, 20, "the entry is labelled")
+            s.key("Down", "Return")
+            self.assertTrue(wait_until(lambda: s.find_windows(TITLE)), "the entry shows the bar again")
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0)
+
+    def test_floating_bar_docks_again_by_drag_or_double_click(self):
+        with harness.Session(self.binary, window_manager=True) as s:
+            w = s.wait_for_window("Gyrolith")
+            s.wait_for_first_frame(w)
+            for how in ("drag the caption", "double-click"):
+                with self.subTest(how=how):
+                    bar = self.float_bar(s, w)
+                    bx, by, bw, bh = s.window_geometry(bar)
+                    top = s.window_cardinals(bar, "_NET_FRAME_EXTENTS")[2]
+                    x, y, width, _ = s.window_geometry(w)
+                    if how == "drag the caption":
+                        caption = (bx + bw // 2, by - top // 2)
+                        drag(s, caption, (x + width // 2, y + 30))
+                    else:
+                        s.xdotool("mousemove", "--sync", bx + 4, by + bh // 2, "click", "--repeat", 2,
+                                  "--delay", 80, 1)
+                    self.assertTrue(wait_until(lambda: self.docked(s, w)), f"{how} docks the bar")
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
