@@ -11,9 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// Whether the X server named by $DISPLAY answers (DisplayProbe.cpp).
-bool CanOpenXDisplay();
-
 namespace {
 
 std::string Env(const char* name) {
@@ -81,7 +78,7 @@ std::string PluginName(const std::string& entry) { return entry.substr(0, entry.
 
 }  // namespace
 
-bool ChooseToolkitPlatform(std::string& platform, std::string& error) {
+bool ChooseToolkitPlatform(std::string& platform, std::string& error, DisplayProbe& probe) {
     const std::string requested = Env("QT_QPA_PLATFORM");
     if (!requested.empty()) {
         std::string problems;
@@ -92,7 +89,7 @@ bool ChooseToolkitPlatform(std::string& platform, std::string& error) {
             start = end + 1;
             const std::string name = PluginName(entry);
             std::string problem;
-            if (name == "xcb" && !CanOpenXDisplay())
+            if (name == "xcb" && !probe.CanOpenX())
                 problem = XProblem();
             else if (name.rfind("wayland", 0) == 0 && !(HasWaylandPlugin() && CanConnectWayland()))
                 problem = WaylandProblem(true);
@@ -111,7 +108,7 @@ bool ChooseToolkitPlatform(std::string& platform, std::string& error) {
         platform = "wayland";
         return true;
     }
-    if (CanOpenXDisplay()) {
+    if (probe.CanOpenX()) {
         platform = "xcb";
         return true;
     }

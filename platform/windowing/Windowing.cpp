@@ -277,7 +277,8 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     // Qt aborts when it cannot reach its display; ask first, so that the
     // user gets one clear line and an exit status instead of a core dump.
     std::string platform;
-    if (!ChooseToolkitPlatform(platform, error))
+    DisplayProbe probe;
+    if (!ChooseToolkitPlatform(platform, error, probe))
         return PlatformStart::NoDisplay;
     qputenv("QT_QPA_PLATFORM", platform.c_str());
     new QApplication(argc, argv);

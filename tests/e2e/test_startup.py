@@ -3,6 +3,7 @@ on X11 and on Wayland."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
@@ -57,6 +58,25 @@ class StartupTest(unittest.TestCase):
                         self.assertNotIn("'Gyrolith'", wl.scene_graph())
                     wl.process.kill()
                     wl.wait_exit(10)
+
+    def test_the_only_client_of_a_server_that_ends_with_its_last_client(self):
+        # An X server resets, or here ends, when its last client leaves. The
+        # program's check that the display answers must not be that client:
+        # the toolkit then found no server and aborted the start.
+        with harness.Session(xvfb_args=["-terminate"]) as s:
+            s.launch(self.binary)
+            # Nothing else connects before the toolkit has: its event reader
+            # thread is the sign that it has.
+            deadline = time.monotonic() + 20
+            while len(os.listdir(f"/proc/{s.process.pid}/task")) < 2 and s.process.poll() is None:
+                if time.monotonic() > deadline:
+                    self.fail("the program started no thread in 20 s")
+                time.sleep(0.01)
+            self.assertIsNone(s.process.poll(), s.output()[1])
+            w = s.wait_for_window("Gyrolith")
+            s.wait_for_first_frame(w)
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
     def test_version_and_help_need_no_display(self):
         env = dict(os.environ)
