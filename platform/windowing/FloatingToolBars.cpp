@@ -23,9 +23,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != bar_ || !bar_->isWindow())
+        // Only the events looked at here: others reach the filter while the
+        // bar is being destroyed, when it is a bar no more.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::Move) ||
+            watched != bar_ || !bar_->isWindow())
             return QObject::eventFilter(watched, event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonRelease:
             // A drag out of the frame ends here; the toolkit gives the bar its
             // floating flags once the release is handled.
