@@ -64,18 +64,10 @@ bool WindowEvents::event(QEvent* event) {
                 DispatchPaint(hwnd_);
         }
         return true;
-    case TimerTick: {
-        if (!record)
-            return true;
-        const UINT_PTR id = static_cast<TimerTickEvent*>(event)->id;
-        auto it = record->timers.find(id);
-        if (it != record->timers.end() && it->second.pending) {
-            it->second.pending = false;
-            PrepareSurface(*record);
-            SendMessage(hwnd_, WM_TIMER, id, 0);
-        }
+    case TimerTick:
+        if (record)
+            DeliverTimerTick(hwnd_, static_cast<TimerTickEvent*>(event)->id);
         return true;
-    }
     case PostedMessage: {
         auto* posted = static_cast<PostedMessageEvent*>(event);
         SendMessage(hwnd_, posted->message, posted->wParam, posted->lParam);

@@ -1,76 +1,102 @@
-// Window timers: a precise toolkit timer each, at most one tick pending per
-// timer, and PeekMessage taking a due tick.
+// Window timers: the schedule decides (TimerSchedule.h), one precise toolkit
+// timer wakes the event loop when the earliest timer runs out, and each tick
+// travels to its window as a posted event.
 #include "platform/windowing/QtAdapters.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QCoreApplication>
 
-#include <algorithm>
+#include <chrono>
 
 namespace {
 
-bool TimerDue(const WindowTimer& timer) {
-    return timer.pending || (timer.timer && timer.timer->isActive() && timer.timer->remainingTime() == 0);
+TimerSchedule::Micros Now() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ArmWakeup(WindowSystem::State& system);
+
+void OnWakeup(WindowSystem::State& system) {
+    for (const TimerSchedule::Key& key : system.timers.Expire(Now()))
+        if (WindowRecord* record = RecordOf(key.hwnd))
+            QCoreApplication::postEvent(record->events.get(), new TimerTickEvent(key.id));
+    ArmWakeup(system);
+}
+
+void ArmWakeup(WindowSystem::State& system) {
+    if (!system.app)
+        return;
+    const std::optional<TimerSchedule::Micros> next = system.timers.NextExpiry();
+    if (!next) {
+        if (system.timerWakeup)
+            system.timerWakeup->stop();
+        return;
+    }
+    if (!system.timerWakeup) {
+        system.timerWakeup = std::make_unique<QTimer>();
+        system.timerWakeup->setSingleShot(true);
+        system.timerWakeup->setTimerType(Qt::PreciseTimer);
+        QObject::connect(system.timerWakeup.get(), &QTimer::timeout, [&system] { OnWakeup(system); });
+    }
+    // Whole milliseconds, rounded up: the wake-up comes when the time has come.
+    const TimerSchedule::Micros wait = std::max<TimerSchedule::Micros>(*next - Now(), 0);
+    system.timerWakeup->start(int((wait + 999) / 1000));
 }
 
 }  // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC) {
+    WindowSystem::State* system = LiveWindowSystem();
     WindowRecord* record = RecordOf(hwnd);
     if (!record || record->destroying)
         return 0;
     NoteCall([&] { return "SetTimer " + std::to_string(id); });
-    WindowTimer& entry = record->timers[id];
-    if (!entry.timer) {
-        entry.timer = std::make_unique<QTimer>();
-        entry.timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(entry.timer.get(), &QTimer::timeout, record->events.get(), [hwnd, id] {
-            WindowRecord* owner = RecordOf(hwnd);
-            if (!owner)
-                return;
-            auto it = owner->timers.find(id);
-            if (it == owner->timers.end() || it->second.pending)
-                return;
-            it->second.pending = true;
-            QCoreApplication::postEvent(owner->events.get(), new TimerTickEvent(id));
-        });
-    }
-    entry.pending = false;
-    entry.timer->start(int(std::max<UINT>(elapseMs, 1)));
+    system->timers.Set({hwnd, id}, TimerSchedule::Micros(std::max<UINT>(elapseMs, 1)) * 1000, Now());
+    ArmWakeup(*system);
     return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     NoteCall([&] { return "KillTimer " + std::to_string(id); });
-    WindowRecord* record = RecordOf(hwnd);
-    if (!record)
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!RecordOf(hwnd))
         return FALSE;
-    return record->timers.erase(id) != 0;
+    const bool killed = system->timers.Kill({hwnd, id});
+    ArmWakeup(*system);
+    return killed;
+}
+
+void KillWindowTimers(HWND hwnd) {
+    if (WindowSystem::State* system = LiveWindowSystem()) {
+        system->timers.KillAll(hwnd);
+        ArmWakeup(*system);
+    }
+}
+
+void DeliverTimerTick(HWND hwnd, UINT_PTR id) {
+    WindowSystem::State* system = LiveWindowSystem();
+    WindowRecord* record = RecordOf(hwnd);
+    if (!system || !record || !system->timers.Deliver({hwnd, id}))
+        return;
+    PrepareSurface(*record);
+    SendMessage(hwnd, WM_TIMER, id, 0);
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
     const bool wantsTimer = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_TIMER && WM_TIMER <= filterMax);
-    if (!wantsTimer)
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!wantsTimer || !system || (hwnd && !RecordOf(hwnd)))
         return FALSE;
-    std::vector<HWND> windows;
-    if (hwnd) {
-        if (!RecordOf(hwnd))
-            return FALSE;
-        windows.push_back(hwnd);
-    } else {
-        windows = AllWindows();
+    const TimerSchedule::Micros now = Now();
+    const std::optional<TimerSchedule::Key> due = system->timers.FirstDue(hwnd, now);
+    if (!due)
+        return FALSE;
+    if (msg)
+        *msg = MSG{due->hwnd, WM_TIMER, due->id, 0};
+    if (removeMsg & PM_REMOVE) {
+        system->timers.Take(*due, now);  // taking a tick restarts its period
+        ArmWakeup(*system);
     }
-    for (HWND window : windows)
-        for (auto& [id, timer] : RecordOf(window)->timers) {
-            if (!TimerDue(timer))
-                continue;
-            if (msg)
-                *msg = MSG{window, WM_TIMER, id, 0};
-            if (removeMsg & PM_REMOVE) {
-                timer.pending = false;
-                timer.timer->start();  // taking a tick restarts its period
-            }
-            return TRUE;
-        }
-    return FALSE;
+    return TRUE;
 }

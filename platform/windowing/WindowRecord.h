@@ -35,11 +35,6 @@ private:
     HWND hwnd_;
 };
 
-struct WindowTimer {
-    std::unique_ptr<QTimer> timer;
-    bool pending = false;
-};
-
 struct WindowRecord {
     HWND handle = nullptr;
     WindowKind kind = WindowKind::Frame;
@@ -65,7 +60,6 @@ struct WindowRecord {
     bool paintPosted = false;
     bool destroying = false;
 
-    std::map<UINT_PTR, WindowTimer> timers;
     int pixelFormat = 0;
     SIZE lastSize{-1, -1};  // the size WM_SIZE last reported
     bool surfaceResized = false;
@@ -113,6 +107,10 @@ void SchedulePaint(WindowRecord& record);
 // Before a view draws: a surface whose size changed hears of it first.
 void PrepareSurface(WindowRecord& record);
 void DispatchPaint(HWND hwnd);
+// Delivers a posted timer tick to its window, if it still stands.
+void DeliverTimerTick(HWND hwnd, UINT_PTR id);
+// Drops the window's timers.
+void KillWindowTimers(HWND hwnd);
 // After a modal window closes its owner is active again, as the system makes
 // it; on a desktop without a window manager nobody else would.
 void ReactivateOwner(QWidget* owner);

@@ -30,6 +30,7 @@ WindowSystem::~WindowSystem() {
     state_->idleHandler = {};
     StopWatchingTerminationSignals(*state_);
     state_->modalActivation.reset();
+    state_->timerWakeup.reset();
     if (state_->app) {
         // Whatever Qt itself still queued for deletion goes now, while the
         // application object that would run it still exists.

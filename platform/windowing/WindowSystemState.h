@@ -2,10 +2,12 @@
 // What the live window system holds. Only the windowing layer sees it.
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/TimerSchedule.h"
 #include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -22,6 +24,9 @@ struct WindowSystem::State {
     std::unique_ptr<QApplication> app;
 
     HandleTable windows;
+    TimerSchedule timers;
+    // Wakes the event loop when the earliest timer runs out.
+    std::unique_ptr<QTimer> timerWakeup;
     PaletteModel palettes;
     CallObserver* observer = nullptr;
 

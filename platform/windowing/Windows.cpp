@@ -45,7 +45,7 @@ void FinishDestroy(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record)
         return;
-    record->timers.clear();
+    KillWindowTimers(hwnd);
     if (record->accelerators)
         DestroyAcceleratorTable(std::exchange(record->accelerators, nullptr));
     if (record->menu)
