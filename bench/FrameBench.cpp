@@ -132,11 +132,6 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/gyrolith-bench-XXXXXX";
     if (mkdtemp(dir))
         setenv("XDG_CONFIG_HOME", dir, 1);
-    std::string error;
-    if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
     if (!StartProgram() || !WaitForFirstFrame()) {
         std::fprintf(stderr, "the program did not draw\n");
         return 1;

@@ -6,7 +6,21 @@
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground) {
     HPALETTE previous = ::SelectPalette(m_hDC, pPalette ? pPalette->GetSafeHandle() : nullptr, bForceBackground);
-    return CPalette::FromHandle(previous);
+    if (!previous)
+        return nullptr;
+    for (const auto& wrapper : m_paletteWrappers)
+        if (wrapper->m_hObject == previous)
+            return wrapper.get();
+    auto* wrapper = new CPalette;
+    wrapper->m_hObject = previous;
+    m_paletteWrappers.emplace_back(wrapper);
+    return wrapper;
+}
+
+// A wrapper lets go of its palette before it goes: the palette is not ours.
+void CDC::ReleaseWrapper::operator()(CPalette* wrapper) const {
+    wrapper->Detach();
+    delete wrapper;
 }
 
 UINT CDC::RealizePalette() { return ::RealizePalette(m_hDC); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/framework/Forward.h"
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 // A device context: a window's drawing surface.
 class CDC {
@@ -14,11 +16,19 @@ public:
 
     HDC GetSafeHdc() const { return m_hDC; }
     // Returns the palette replaced, or null when the selection failed. The
-    // object returned lives as long as its palette handle.
+    // object returned wraps a palette the caller does not own; it lives as
+    // long as this device context object, so holding it across messages
+    // while the DC lives is safe.
     CPalette* SelectPalette(CPalette* pPalette, BOOL bForceBackground);
     UINT RealizePalette();
 
     HDC m_hDC = nullptr;
+
+private:
+    struct ReleaseWrapper {
+        void operator()(CPalette* wrapper) const;
+    };
+    std::vector<std::unique_ptr<CPalette, ReleaseWrapper>> m_paletteWrappers;
 };
 
 // The framework's resource exception: a device context could not be had.

@@ -5,6 +5,8 @@
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/Dialogs.h"
 
+#include <vector>
+
 GYROLITH_BEGIN_MESSAGE_MAP(CDialog, CWnd)
     WmInitDialog(&CDialog::OnInitDialog),
     Command(IDOK, &CDialog::OnOK),
@@ -20,7 +22,14 @@ INT_PTR CDialog::DoModal() {
     if (!dialog)
         return -1;
     CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    return ::DialogBoxIndirect(owner ? owner->m_hWnd : nullptr, *dialog, this);
+    // The dialog shows its pictures; finding them is ours.
+    std::vector<DialogImage> images;
+    for (const DialogControl& control : dialog->controls)
+        if (control.kind == DialogControlKind::Icon)
+            images.push_back({control.kind, control.imageId, AfxFindIcon(control.imageId)});
+        else if (control.kind == DialogControlKind::Bitmap)
+            images.push_back({control.kind, control.imageId, AfxFindBitmap(control.imageId)});
+    return ::DialogBoxIndirect(owner ? owner->m_hWnd : nullptr, *dialog, this, images);
 }
 
 BOOL CDialog::OnInitDialog() {

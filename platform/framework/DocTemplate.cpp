@@ -20,7 +20,7 @@ T* CreateAs(const CRuntimeClass* runtimeClass) {
         delete object;
         return nullptr;
     }
-    TraceCall("CreateObject " + std::string(runtimeClass->m_lpszClassName));
+    NoteCall([&] { return "CreateObject " + std::string(runtimeClass->m_lpszClassName); });
     return made;
 }
 }  // namespace

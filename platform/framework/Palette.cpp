@@ -1,8 +1,6 @@
 #include "platform/framework/Palette.h"
 
-#include <map>
 #include <utility>
-#include <memory>
 
 CPalette::~CPalette() { DeleteObject(); }
 
@@ -22,22 +20,4 @@ BOOL CPalette::DeleteObject() {
     if (!m_hObject)
         return FALSE;
     return ::DeletePalette(std::exchange(m_hObject, nullptr));
-}
-
-CPalette* CPalette::FromHandle(HPALETTE hPalette) {
-    if (!hPalette)
-        return nullptr;
-    // Permanent wrappers that do not own their palettes: never freed, never
-    // deleting what they wrap.
-    static std::map<HPALETTE, std::unique_ptr<CPalette, void (*)(CPalette*)>> wrappers;
-    auto it = wrappers.find(hPalette);
-    if (it == wrappers.end()) {
-        auto* wrapper = new CPalette;
-        wrapper->m_hObject = hPalette;
-        it = wrappers.emplace(hPalette, std::unique_ptr<CPalette, void (*)(CPalette*)>(wrapper, [](CPalette* p) {
-                 p->m_hObject = nullptr;
-                 delete p;
-             })).first;
-    }
-    return it->second.get();
 }

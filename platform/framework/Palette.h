@@ -17,9 +17,6 @@ public:
     HPALETTE GetSafeHandle() const { return m_hObject; }
     operator HPALETTE() const { return m_hObject; }
 
-    // A wrapper for a palette the program does not own. It stays valid as
-    // long as the process, so holding it across messages is safe.
-    static CPalette* FromHandle(HPALETTE hPalette);
 
     HPALETTE m_hObject = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
 #include "platform/windowing/FileDialogs.h"
 
@@ -206,18 +207,27 @@ int AfxWinMain(int argc, char** argv) {
             return 0;
         }
     }
+    // Everything the platform holds goes with this object, before the
+    // program's own objects do.
+    Platform platform;
     std::string error;
-    if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
+    if (platform.Start(argc, argv, error) != PlatformStart::Ready) {
         std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
         return 1;
     }
     if (!app->InitApplication())
         return 1;
+    int status;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd)
             app->m_pMainWnd->DestroyWindow();
         app->ExitInstance();
-        return app->StartFailureStatus();
+        status = app->StartFailureStatus();
+    } else {
+        status = app->Run();
     }
-    return app->Run();
+    // The documents and their templates go while the windows they might
+    // still name exist.
+    app->CloseAllDocTemplates();
+    return status;
 }

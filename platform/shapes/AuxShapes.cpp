@@ -1,27 +1,19 @@
 #include "platform/shapes/AuxShapes.h"
 
+#include "platform/opengl/ContextLists.h"
+
 #include <bit>
 #include <cstdint>
-#include <map>
-#include <tuple>
 
 namespace {
 
-// The argument is keyed by its bits, so every distinct double (NaN included)
-// gets a well-ordered key of its own.
-using ListKey = std::tuple<AuxShape, AuxStyle, std::uint64_t>;
+// The kit's lists among those of the current context: the argument is keyed
+// by its bits, so every distinct double (NaN included) has a key of its own.
+constexpr char kKitLists = 0;
 
-std::map<ListKey, GLuint>& ListCache()
+ContextListKey KeyFor(AuxShape shape, AuxStyle style, GLdouble size)
 {
-    // Lives for the whole process and is never emptied: the program has one
-    // context for its whole life, and the lists belong to it.
-    static std::map<ListKey, GLuint> cache;
-    return cache;
-}
-
-ListKey KeyFor(AuxShape shape, AuxStyle style, GLdouble size)
-{
-    return {shape, style, std::bit_cast<std::uint64_t>(size)};
+    return {&kKitLists, std::uint64_t(shape) * 2 + std::uint64_t(style), std::bit_cast<std::uint64_t>(size)};
 }
 
 void EmitVertex(const SolidVertex& v, GLdouble size)
@@ -75,32 +67,30 @@ void Draw(AuxShape shape, AuxStyle style, GLdouble size)
 
 void DrawCached(AuxShape shape, AuxStyle style, GLdouble size)
 {
-    auto& cache = ListCache();
-    const ListKey key = KeyFor(shape, style, size);
-    if (const auto found = cache.find(key); found != cache.end()) {
-        glCallList(found->second);
+    const ContextListKey key = KeyFor(shape, style, size);
+    if (const GLuint list = FindContextList(key)) {
+        glCallList(list);
         return;
     }
     const GLuint list = glGenLists(1);
     if (list == 0) {
         // No list to be had (no current context, or names exhausted): draw
-        // directly and try again next time rather than cache a dead name.
+        // directly and try again next time rather than keep a dead name.
         Draw(shape, style, size);
         return;
     }
     glNewList(list, GL_COMPILE_AND_EXECUTE);
     Draw(shape, style, size);
     glEndList();
-    cache.emplace(key, list);
+    if (!KeepContextList(key, list))
+        glDeleteLists(list, 1);  // a context the platform did not make keeps nothing
 }
 
 } // namespace
 
 GLuint AuxShapeListFor(AuxShape shape, AuxStyle style, GLdouble size)
 {
-    const auto& cache = ListCache();
-    const auto found = cache.find(KeyFor(shape, style, size));
-    return found == cache.end() ? 0 : found->second;
+    return FindContextList(KeyFor(shape, style, size));
 }
 
 void auxSolidTetrahedron(GLdouble radius) { DrawCached(AuxShape::Tetrahedron, AuxStyle::Solid, radius); }

@@ -9,9 +9,11 @@
 // edge for the cube and the circumradius scale for the others; 1.0 gives the
 // sizes of the geometry table. Each face carries its unit outward normal.
 //
-// The first call with a given argument compiles the drawing into a display list
-// of the current context while executing it; later calls replay that list. The
-// kit touches no state besides primitives, normals and display lists.
+// The first call with a given argument in a rendering context compiles the
+// drawing into a display list of that context while executing it; later calls
+// there replay the list. The lists go with their context, so another context
+// compiles its own. The kit touches no state besides primitives, normals and
+// display lists.
 void auxSolidTetrahedron(GLdouble radius);
 void auxWireTetrahedron(GLdouble radius);
 void auxSolidCube(GLdouble size);
@@ -25,6 +27,6 @@ void auxWireIcosahedron(GLdouble radius);
 
 enum class AuxStyle { Solid, Wire };
 
-// The display list the kit built for this shape, style and argument, or 0 while
-// none has been built.
+// The display list the kit built for this shape, style and argument in the
+// current context, or 0 while none has been built there.
 GLuint AuxShapeListFor(AuxShape shape, AuxStyle style, GLdouble size);

@@ -1,7 +1,7 @@
 #include "platform/windowing/Dialogs.h"
 
-#include "platform/framework/Resources.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/IconImages.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,24 +19,29 @@
 
 #include <map>
 
-namespace {
-
-struct DialogState {
-    QDialog* widget = nullptr;
+// A running dialog's controls and outcome, held by its window record.
+struct DialogData {
     std::vector<HWND> controls;  // template order
     std::vector<DialogControlKind> kinds;
     bool ended = false;
     INT_PTR result = 0;
 };
 
-std::map<HWND, DialogState*>& Dialogs() {
-    static std::map<HWND, DialogState*> dialogs;
-    return dialogs;
+namespace {
+
+DialogData* StateOf(HWND dialog) {
+    WindowRecord* record = RecordOf(dialog);
+    return record ? record->dialog.get() : nullptr;
 }
 
-DialogState* StateOf(HWND dialog) {
-    auto it = Dialogs().find(dialog);
-    return it == Dialogs().end() ? nullptr : it->second;
+QWidget* WidgetOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->widget.data() : nullptr;
+}
+
+DWORD StyleOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->style : 0;
 }
 
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
@@ -47,7 +52,7 @@ class DialogWidget : public QDialog {
 public:
     DialogWidget(HWND hwnd, QWidget* parent) : QDialog(parent), hwnd_(hwnd) {}
     void reject() override {
-        if (IsLiveRecord(hwnd_))
+        if (RecordOf(hwnd_))
             SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
 
@@ -73,22 +78,22 @@ protected:
 
 private:
     void FocusNextTabStop() {
-        DialogState* state = StateOf(dialog_);
+        DialogData* state = StateOf(dialog_);
         if (!state)
             return;
         for (size_t i = index_ + 1; i < state->controls.size(); ++i) {
             HWND control = state->controls[i];
-            if (!(control->style & WS_TABSTOP) || !control->widget)
+            if (!(StyleOf(control) & WS_TABSTOP) || !WidgetOf(control))
                 continue;
             // Into a radio group at its ticked button, as Tab would.
             if (state->kinds[i] == DialogControlKind::RadioButton)
                 for (size_t j = i; j < state->controls.size() && state->kinds[j] == DialogControlKind::RadioButton &&
-                                   (j == i || !(state->controls[j]->style & WS_GROUP));
+                                   (j == i || !(StyleOf(state->controls[j]) & WS_GROUP));
                      ++j)
-                    if (auto* radio = qobject_cast<QRadioButton*>(state->controls[j]->widget.data());
+                    if (auto* radio = qobject_cast<QRadioButton*>(WidgetOf(state->controls[j]));
                         radio && radio->isChecked())
                         control = state->controls[j];
-            control->widget->setFocus(Qt::ShortcutFocusReason);
+            WidgetOf(control)->setFocus(Qt::ShortcutFocusReason);
             return;
         }
     }
@@ -117,28 +122,34 @@ QPixmap BitmapPixmap(std::span<const unsigned char> file) {
 
 QString ButtonText(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
+std::span<const unsigned char> ImageFile(std::span<const DialogImage> images, DialogControlKind kind, UINT id) {
+    for (const DialogImage& image : images)
+        if (image.kind == kind && image.id == id)
+            return image.file;
+    return {};
+}
+
 }  // namespace
 
-INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink* sink) {
-    if (!qApp)
+INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink* sink,
+                          std::span<const DialogImage> images) {
+    if (!IsPlatformReady())
         return -1;
     QWidget* ownerWidget = MainWidgetOf(owner);
 
-    auto* hwnd = new WindowRecord;
-    hwnd->kind = WindowKind::Dialog;
-    hwnd->sink = sink;
-    hwnd->parent = owner;
-    hwnd->id = dialog.id;
-    hwnd->style = dialog.style;
-    hwnd->text = dialog.caption ? dialog.caption : "";
-    RegisterRecord(hwnd);
+    WindowRecord* dialogRecord = NewRecord(WindowKind::Dialog, RecordOf(owner) ? owner : nullptr, dialog.id,
+                                           dialog.style, dialog.caption ? dialog.caption : "", sink);
+    const HWND hwnd = dialogRecord->handle;
+    dialogRecord->dialog = std::make_shared<DialogData>();
+    // Held apart from the record: the owner's end may take the record first.
+    std::shared_ptr<DialogData> state = dialogRecord->dialog;
 
     auto* widget = new DialogWidget(hwnd, ownerWidget);
+    dialogRecord->widget = widget;
     ApplyModalFrame(widget, dialog.style);
-    widget->setWindowTitle(QString::fromStdString(hwnd->text));
+    widget->setWindowTitle(QString::fromStdString(dialogRecord->text));
     widget->setWindowModality(ownerWidget ? Qt::WindowModal : Qt::ApplicationModal);
     widget->setSizeGripEnabled(false);
-    hwnd->widget = widget;
 
     QFont font = QApplication::font();
     if (dialog.pointSize > 0)
@@ -154,29 +165,24 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
     auto toY = [baseY](int units) { return units * baseY / 8; };
     widget->setFixedSize(toX(dialog.cx), toY(dialog.cy));
 
-    DialogState state;
-    state.widget = widget;
-    Dialogs()[hwnd] = &state;
 
     QButtonGroup* radioGroup = nullptr;
     QWidget* previousTabStop = nullptr;
     HWND firstTabStop = nullptr;
     for (size_t index = 0; index < dialog.controls.size(); ++index) {
         const DialogControl& control = dialog.controls[index];
-        auto* record = new WindowRecord;
-        record->kind = WindowKind::Control;
-        record->parent = hwnd;
-        record->id = UINT(control.id);
-        record->style = control.style | WS_CHILD | WS_VISIBLE;
-        record->text = control.text ? control.text : "";
-        RegisterRecord(record);
+        WindowRecord* record = NewRecord(WindowKind::Control, hwnd, UINT(control.id),
+                                         control.style | WS_CHILD | WS_VISIBLE, control.text ? control.text : "",
+                                         nullptr);
+        const HWND controlHandle = record->handle;
         const QString text = ButtonText(control.text);
 
         QWidget* child = nullptr;
-        auto clicked = [hwnd, record] {
-            if (IsLiveRecord(hwnd) && IsLiveRecord(record))
-                SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(WORD(record->id), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(record));
+        const WORD controlId = WORD(control.id);
+        auto clicked = [hwnd, controlHandle, controlId] {
+            if (RecordOf(hwnd) && RecordOf(controlHandle))
+                SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(controlId, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(controlHandle));
         };
         if (control.kind != DialogControlKind::RadioButton || (control.style & WS_GROUP))
             radioGroup = nullptr;
@@ -229,8 +235,8 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
         case DialogControlKind::Icon:
         case DialogControlKind::Bitmap: {
             auto* label = new QLabel(widget);
-            const QPixmap pixmap = control.kind == DialogControlKind::Icon ? IconPixmap(AfxFindIcon(control.imageId))
-                                                                           : BitmapPixmap(AfxFindBitmap(control.imageId));
+            const auto file = ImageFile(images, control.kind, control.imageId);
+            const QPixmap pixmap = control.kind == DialogControlKind::Icon ? IconPixmap(file) : BitmapPixmap(file);
             label->setPixmap(pixmap);
             if (control.exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -262,12 +268,12 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
                 QWidget::setTabOrder(previousTabStop, child);
             previousTabStop = child;
             if (!firstTabStop)
-                firstTabStop = record;
+                firstTabStop = controlHandle;
         } else {
             child->setFocusPolicy(Qt::ClickFocus);
         }
-        state.controls.push_back(record);
-        state.kinds.push_back(control.kind);
+        state->controls.push_back(controlHandle);
+        state->kinds.push_back(control.kind);
     }
 
     for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
@@ -276,49 +282,51 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
         sink->AttachHandle(hwnd);
     const LRESULT initResult =
         SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), 0);
-    if (initResult && IsLiveRecord(firstTabStop) && firstTabStop->widget)
-        firstTabStop->widget->setFocus(Qt::TabFocusReason);
+    if (QWidget* first = WidgetOf(firstTabStop); initResult && first)
+        first->setFocus(Qt::TabFocusReason);
 
-    if (!state.ended)
+    QPointer<QDialog> guard = widget;
+    if (!state->ended && RecordOf(hwnd))
         widget->exec();
-    ReactivateOwner(widget->parentWidget());
-    const INT_PTR result = state.ended ? state.result : IDCANCEL;
-    Dialogs().erase(hwnd);
+    if (guard)
+        ReactivateOwner(guard->parentWidget());
+    const INT_PTR result = state->ended ? state->result : IDCANCEL;
+    // The dialog's window goes with its controls and widgets, unless the
+    // owner's end took it already.
     DestroyWindow(hwnd);
-    delete widget;
     return result;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    DialogState* state = StateOf(dialog);
+    DialogData* state = StateOf(dialog);
     if (!state)
         return FALSE;
     state->ended = true;
     state->result = result;
-    if (state->widget->isVisible())
-        state->widget->done(int(result));
+    if (auto* widget = qobject_cast<QDialog*>(WidgetOf(dialog)); widget && widget->isVisible())
+        widget->done(int(result));
     return TRUE;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    if (DialogState* state = StateOf(dialog))
+    if (DialogData* state = StateOf(dialog))
         for (HWND control : state->controls)
-            if (int(control->id) == id)
+            if (RecordOf(control) && int(GetDlgCtrlID(control)) == id)
                 return control;
     return nullptr;
 }
 
 std::vector<HWND> GetRadioGroup(HWND dialog, int firstId) {
     std::vector<HWND> group;
-    DialogState* state = StateOf(dialog);
+    DialogData* state = StateOf(dialog);
     if (!state)
         return group;
     bool inGroup = false;
     for (size_t i = 0; i < state->controls.size(); ++i) {
         HWND control = state->controls[i];
         if (!inGroup) {
-            inGroup = int(control->id) == firstId;
-        } else if (control->style & WS_GROUP) {
+            inGroup = int(GetDlgCtrlID(control)) == firstId;
+        } else if (StyleOf(control) & WS_GROUP) {
             break;
         }
         if (inGroup && state->kinds[i] == DialogControlKind::RadioButton)
@@ -328,8 +336,8 @@ std::vector<HWND> GetRadioGroup(HWND dialog, int firstId) {
 }
 
 void SubclassControl(HWND control, MessageSink* sink) {
-    if (IsLiveRecord(control)) {
-        control->sink = sink;
+    if (WindowRecord* record = RecordOf(control)) {
+        record->sink = sink;
         if (sink)
             sink->AttachHandle(control);
     }
@@ -337,7 +345,7 @@ void SubclassControl(HWND control, MessageSink* sink) {
 
 bool SetControlText(HWND control, const std::string& text) {
     const QString value = QString::fromStdString(text);
-    QWidget* widget = control->widget.data();
+    QWidget* widget = WidgetOf(control);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -352,7 +360,7 @@ bool SetControlText(HWND control, const std::string& text) {
 }
 
 bool GetControlText(HWND control, std::string& text) {
-    QWidget* widget = control->widget.data();
+    QWidget* widget = WidgetOf(control);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         text = edit->text().toStdString();
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -367,7 +375,7 @@ bool GetControlText(HWND control, std::string& text) {
 }
 
 LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    QWidget* widget = control->widget.data();
+    QWidget* widget = WidgetOf(control);
     switch (message) {
     case BM_GETCHECK:
         if (auto* button = qobject_cast<QAbstractButton*>(widget))

@@ -48,10 +48,21 @@ struct DialogTemplate {
     std::span<const DialogControl> controls;
 };
 
+// The file behind a picture control's imageId: an icon file for an Icon
+// control, a bitmap file for a Bitmap one. Whoever holds the resources finds
+// them; the dialog only shows them.
+struct DialogImage {
+    DialogControlKind kind;
+    UINT id;
+    std::span<const unsigned char> file;
+};
+
 // Runs the dialog modally over the owner's top-level window and returns what
 // EndDialog was given. The sink hears WM_INITDIALOG, then WM_COMMAND for each
 // button and IDCANCEL for Esc and the close box. -1 if it cannot be shown.
-INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink* sink);
+// Destroying the owner destroys the dialog and its controls with it.
+INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink* sink,
+                          std::span<const DialogImage> images = {});
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 // The radio buttons of the group that starts at `firstId`, in template order.

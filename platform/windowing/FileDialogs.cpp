@@ -1,6 +1,6 @@
 #include "platform/windowing/FileDialogs.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,8 +8,14 @@
 #include <QFileSystemModel>
 
 bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
-    QWidget* parent = IsLiveRecord(owner) && owner->widget ? owner->widget->window() : QApplication::activeWindow();
-    QFileDialog dialog(parent, kind == FileDialogKind::Open ? "Open" : "Save As");
+    if (!IsPlatformReady())
+        return false;
+    QWidget* parent = MainWidgetOf(owner);
+    if (!parent)
+        parent = QApplication::activeWindow();
+    // On the heap: a window destroyed while the dialog is open takes it along.
+    QPointer<QFileDialog> box = new QFileDialog(parent, kind == FileDialogKind::Open ? "Open" : "Save As");
+    QFileDialog& dialog = *box;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -21,9 +27,13 @@ bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
     if (!path.empty())
         dialog.selectFile(QString::fromStdString(path));
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    ReactivateOwner(parent);
-    if (!accepted || dialog.selectedFiles().isEmpty())
+    if (!box)
         return false;
-    path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    const QStringList chosen = box->selectedFiles();
+    delete box.data();
+    ReactivateOwner(parent);
+    if (!accepted || chosen.isEmpty())
+        return false;
+    path = QFileInfo(chosen.first()).absoluteFilePath().toStdString();
     return true;
 }

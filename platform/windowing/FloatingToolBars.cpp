@@ -23,14 +23,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Only mouse and move events concern the bar. Others are let through
-        // untouched, as a bar being destroyed still sends some (the removal
-        // of this very filter among them), when it is no longer a tool bar.
+        // Only the events looked at here: others reach the filter while the
+        // bar is being destroyed, when it is a bar no more.
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::Move)
-            return false;
-        if (watched != bar_ || !bar_->isWindow())
-            return false;
+        if ((type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::Move) ||
+            watched != bar_ || !bar_->isWindow())
+            return QObject::eventFilter(watched, event);
         switch (type) {
         case QEvent::MouseButtonRelease:
             // A drag out of the frame ends here; the toolkit gives the bar its

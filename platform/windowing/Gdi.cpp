@@ -1,22 +1,17 @@
+// Logical palettes, their selection into device contexts, and the model of
+// the display's hardware palette.
 #include "platform/windowing/Gdi.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
 
-#include <array>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
-
-struct PaletteObject {
-    std::vector<PALETTEENTRY> entries;
-};
+#include <iterator>
 
 namespace {
 
-constexpr UINT kSystemEntries = 256;
-constexpr UINT kStaticAtEachEnd = 10;
+constexpr UINT kSystemEntries = PaletteModel::kSystemEntries;
+constexpr UINT kStaticAtEachEnd = PaletteModel::kStaticAtEachEnd;
 
 // The colours the system reserves at both ends of a hardware palette.
 constexpr PALETTEENTRY kStaticColours[2 * kStaticAtEachEnd] = {
@@ -30,60 +25,31 @@ bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
     return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
 }
 
-struct SystemPalette {
-    bool indexed = false;
-    std::array<PALETTEENTRY, kSystemEntries> entries{};
-
-    void Reset() {
-        entries.fill(PALETTEENTRY{0, 0, 0, 0});
-        for (UINT i = 0; i < kStaticAtEachEnd; ++i) {
-            entries[i] = kStaticColours[i];
-            entries[kSystemEntries - kStaticAtEachEnd + i] = kStaticColours[kStaticAtEachEnd + i];
-        }
-    }
-    bool IsStatic(const PALETTEENTRY& colour) const {
-        for (const PALETTEENTRY& s : kStaticColours)
-            if (SameColour(s, colour))
-                return true;
-        return false;
-    }
-};
-
-SystemPalette& System() {
-    static SystemPalette palette = [] {
-        SystemPalette p;
-        p.Reset();
-        return p;
-    }();
-    return palette;
+bool IsStatic(const PALETTEENTRY& colour) {
+    for (const PALETTEENTRY& s : kStaticColours)
+        if (SameColour(s, colour))
+            return true;
+    return false;
 }
 
-std::unordered_set<HPALETTE>& LivePalettes() {
-    static std::unordered_set<HPALETTE> palettes;
-    return palettes;
-}
-
-// Whether the palette last selected into a DC was selected as a background
-// palette. Only read for DCs holding a palette of their own.
-std::unordered_map<HDC, bool>& BackgroundSelections() {
-    static std::unordered_map<HDC, bool> selections;
-    return selections;
+PaletteModel* Palettes() {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system ? &system->palettes : nullptr;
 }
 
 // A foreground palette takes the free middle of the hardware palette in its
 // own order; colours the static entries already show need no slot. Entries
 // past the free space fall back to the nearest colour and change nothing.
-UINT MapForeground(const PaletteObject& palette) {
-    SystemPalette& system = System();
+UINT MapForeground(PaletteModel& model, const std::vector<PALETTEENTRY>& palette) {
     UINT next = kStaticAtEachEnd;
     UINT changed = 0;
-    for (const PALETTEENTRY& entry : palette.entries) {
-        if (system.IsStatic(entry))
+    for (const PALETTEENTRY& entry : palette) {
+        if (IsStatic(entry))
             continue;
         if (next >= kSystemEntries - kStaticAtEachEnd)
             break;
-        if (!SameColour(system.entries[next], entry)) {
-            system.entries[next] = PALETTEENTRY{entry.peRed, entry.peGreen, entry.peBlue, 0};
+        if (!SameColour(model.system[next], entry)) {
+            model.system[next] = PALETTEENTRY{entry.peRed, entry.peGreen, entry.peBlue, 0};
             ++changed;
         }
         ++next;
@@ -96,93 +62,140 @@ UINT MapForeground(const PaletteObject& palette) {
 void BroadcastPaletteChanged(HWND changer) {
     std::vector<HWND> tops;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        HWND hwnd = RecordForWidget(widget);
-        if (hwnd && !GetParent(hwnd) && !hwnd->destroying)
+        HWND hwnd = HandleForWidget(widget);
+        if (WindowRecord* record = RecordOf(hwnd); record && !GetParent(hwnd) && !record->destroying)
             tops.push_back(hwnd);
     }
     for (HWND top : tops)
-        if (IsLiveRecord(top))
+        if (RecordOf(top))
             SendMessage(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changer));
 }
 
 }  // namespace
 
+PaletteModel::PaletteModel() {
+    defaultPalette_ = Create(std::vector<PALETTEENTRY>(std::begin(kStaticColours), std::end(kStaticColours)));
+    ResetSystem();
+}
+
+HPALETTE PaletteModel::Create(std::vector<PALETTEENTRY> entries) {
+    const std::uintptr_t number = next_++;
+    palettes_.emplace(number, std::move(entries));
+    return reinterpret_cast<HPALETTE>(number);
+}
+
+bool PaletteModel::Delete(HPALETTE palette) {
+    return palette != defaultPalette_ && palettes_.erase(reinterpret_cast<std::uintptr_t>(palette)) != 0;
+}
+
+const std::vector<PALETTEENTRY>* PaletteModel::Find(HPALETTE palette) const {
+    auto it = palettes_.find(reinterpret_cast<std::uintptr_t>(palette));
+    return it == palettes_.end() ? nullptr : &it->second;
+}
+
+void PaletteModel::ResetSystem() {
+    system.fill(PALETTEENTRY{0, 0, 0, 0});
+    for (UINT i = 0; i < kStaticAtEachEnd; ++i) {
+        system[i] = kStaticColours[i];
+        system[kSystemEntries - kStaticAtEachEnd + i] = kStaticColours[kStaticAtEachEnd + i];
+    }
+}
+
 HPALETTE CreatePalette(const LOGPALETTE* description) {
-    if (!description || description->palVersion != 0x300 || description->palNumEntries == 0)
+    PaletteModel* model = Palettes();
+    if (!model || !description || description->palVersion != 0x300 || description->palNumEntries == 0)
         return nullptr;
-    auto* palette = new PaletteObject;
-    palette->entries.assign(description->palPalEntry, description->palPalEntry + description->palNumEntries);
-    LivePalettes().insert(palette);
-    TraceCall("CreatePalette " + std::to_string(description->palNumEntries));
+    HPALETTE palette = model->Create(std::vector<PALETTEENTRY>(
+        description->palPalEntry, description->palPalEntry + description->palNumEntries));
+    NoteCall([&] { return "CreatePalette " + std::to_string(description->palNumEntries); });
     return palette;
 }
 
 BOOL DeletePalette(HPALETTE palette) {
-    if (!palette || palette == GetDefaultPalette() || !LivePalettes().erase(palette))
-        return FALSE;
-    delete palette;
-    return TRUE;
+    PaletteModel* model = Palettes();
+    return model && model->Delete(palette);
 }
 
 HPALETTE GetDefaultPalette() {
-    static PaletteObject defaultPalette{std::vector<PALETTEENTRY>(std::begin(kStaticColours), std::end(kStaticColours))};
-    return &defaultPalette;
+    PaletteModel* model = Palettes();
+    return model ? model->Default() : nullptr;
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground) {
-    if (!hdc || !palette || (palette != GetDefaultPalette() && !LivePalettes().count(palette)))
+    PaletteModel* model = Palettes();
+    WindowRecord* record = RecordOfDC(hdc);
+    if (!model || !record || !model->Find(palette))
         return nullptr;
-    TraceCall("SelectPalette");
-    HPALETTE previous = hdc->palette ? hdc->palette : GetDefaultPalette();
-    hdc->palette = palette;
-    BackgroundSelections()[hdc] = forceBackground != FALSE;
+    NoteCall("SelectPalette");
+    HPALETTE previous = record->dc.palette ? record->dc.palette : model->Default();
+    record->dc.palette = palette;
+    record->dc.backgroundPalette = forceBackground != FALSE;
     return previous;
 }
 
 UINT RealizePalette(HDC hdc) {
-    if (!hdc)
+    PaletteModel* model = Palettes();
+    WindowRecord* record = RecordOfDC(hdc);
+    if (!model || !record)
         return GDI_ERROR;
-    TraceCall("RealizePalette");
+    NoteCall("RealizePalette");
     // A true-colour display has no hardware palette to change.
-    if (!System().indexed)
+    if (!model->indexed)
         return 0;
-    HPALETTE palette = hdc->palette;
-    if (!palette || palette == GetDefaultPalette() || !LivePalettes().count(palette))
+    HPALETTE palette = record->dc.palette;
+    const std::vector<PALETTEENTRY>* entries = model->Find(palette);
+    if (!entries || palette == model->Default())
         return 0;
     // A background palette maps onto the colours already there.
-    if (BackgroundSelections()[hdc])
+    if (record->dc.backgroundPalette)
         return 0;
-    const UINT changed = MapForeground(*palette);
+    const UINT changed = MapForeground(*model, *entries);
     if (changed != 0)
-        BroadcastPaletteChanged(hdc->hwnd);
+        BroadcastPaletteChanged(record->handle);
     return changed;
 }
 
+HPALETTE GetCurrentPalette(HDC hdc) {
+    PaletteModel* model = Palettes();
+    WindowRecord* record = RecordOfDC(hdc);
+    if (!model || !record)
+        return nullptr;
+    return record->dc.palette ? record->dc.palette : model->Default();
+}
+
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
-    if (!palette)
+    PaletteModel* model = Palettes();
+    const std::vector<PALETTEENTRY>* found = model ? model->Find(palette) : nullptr;
+    if (!found)
         return 0;
     if (!entries)
-        return UINT(palette->entries.size());
+        return UINT(found->size());
     UINT copied = 0;
-    for (UINT i = start; i < palette->entries.size() && copied < count; ++i, ++copied)
-        entries[copied] = palette->entries[i];
+    for (UINT i = start; i < found->size() && copied < count; ++i, ++copied)
+        entries[copied] = (*found)[i];
     return copied;
 }
 
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries) {
-    if (!hdc || !System().indexed)
+    PaletteModel* model = Palettes();
+    if (!model || !RecordOfDC(hdc) || !model->indexed)
         return 0;
     if (!entries)
         return kSystemEntries;
     UINT copied = 0;
     for (UINT i = start; i < kSystemEntries && copied < count; ++i, ++copied)
-        entries[copied] = System().entries[i];
+        entries[copied] = model->system[i];
     return copied;
 }
 
 void SetPaletteIndexedDisplay(bool indexed) {
-    System().indexed = indexed;
-    System().Reset();
+    if (PaletteModel* model = Palettes()) {
+        model->indexed = indexed;
+        model->ResetSystem();
+    }
 }
 
-bool IsPaletteIndexedDisplay() { return System().indexed; }
+bool IsPaletteIndexedDisplay() {
+    PaletteModel* model = Palettes();
+    return model && model->indexed;
+}

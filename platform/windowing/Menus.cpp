@@ -1,6 +1,6 @@
 #include "platform/windowing/Menus.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -128,9 +128,10 @@ BOOL DestroyMenu(HMENU menu) {
 }
 
 BOOL SetMenu(HWND frame, HMENU menu) {
-    if (!IsLiveRecord(frame) || frame->kind != WindowKind::Frame)
+    WindowRecord* record = RecordOf(frame);
+    if (!record || record->kind != WindowKind::Frame)
         return FALSE;
-    auto* window = qobject_cast<QMainWindow*>(frame->widget.data());
+    auto* window = qobject_cast<QMainWindow*>(record->widget.data());
     if (!window)
         return FALSE;
     auto* bar = new QMenuBar(window);
@@ -140,13 +141,16 @@ BOOL SetMenu(HWND frame, HMENU menu) {
         AddItems(bar, menu, frame);
     window->setMenuBar(bar);
     WatchMenuBarKeys(window);
-    if (frame->menu && frame->menu != menu)
-        DestroyMenu(frame->menu);
-    frame->menu = menu;
+    if (record->menu && record->menu != menu)
+        DestroyMenu(record->menu);
+    record->menu = menu;
     return TRUE;
 }
 
-HMENU GetMenu(HWND frame) { return IsLiveRecord(frame) ? frame->menu : nullptr; }
+HMENU GetMenu(HWND frame) {
+    WindowRecord* record = RecordOf(frame);
+    return record ? record->menu : nullptr;
+}
 
 int GetMenuItemCount(HMENU menu) { return menu ? int(menu->items.size()) : -1; }
 
@@ -216,7 +220,8 @@ BOOL DestroyAcceleratorTable(HACCEL table) {
 }
 
 BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
-    if (!IsLiveRecord(frame) || !frame->widget || !table)
+    WindowRecord* record = RecordOf(frame);
+    if (!record || !record->widget || !table)
         return FALSE;
     for (const ACCEL& entry : table->entries) {
         const int key = QtKeyFor(entry.key);
@@ -232,7 +237,7 @@ BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
         // The window's own shortcut fires wherever the focus is inside the frame,
         // the embedded OpenGL window included, and not in a modal dialog.
         auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))),
-                                       frame->widget.data());
+                                       record->widget.data());
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         const WORD command = entry.cmd;
@@ -240,8 +245,8 @@ BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
                          [frame, command] { SendMessage(frame, WM_COMMAND, command, 1); });
         table->shortcuts.emplace_back(shortcut);
     }
-    if (frame->accelerators && frame->accelerators != table)
-        DestroyAcceleratorTable(frame->accelerators);
-    frame->accelerators = table;
+    if (record->accelerators && record->accelerators != table)
+        DestroyAcceleratorTable(record->accelerators);
+    record->accelerators = table;
     return TRUE;
 }

@@ -5,7 +5,7 @@
 // input, so a window manager that guards against focus stealing grants it.
 // When it is hidden, the view below it waits for the expose of what it
 // covered before painting (UncoverPaint.cpp).
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,10 +49,9 @@ protected:
 
 }  // namespace
 
-void ActivateModalWindows() {
-    static ModalActivation* filter = nullptr;
-    if (!filter && qApp) {
-        filter = new ModalActivation(qApp);
-        qApp->installEventFilter(filter);
+void ActivateModalWindows(WindowSystem::State& system) {
+    if (!system.modalActivation && qApp) {
+        system.modalActivation = std::make_unique<ModalActivation>();
+        qApp->installEventFilter(system.modalActivation.get());
     }
 }

@@ -6,22 +6,25 @@
 #include <QTimer>
 
 void RevealViewSurface(HWND view) {
-    if (!IsLiveRecord(view) || !view->surface || !view->widget)
+    WindowRecord* record = RecordOf(view);
+    if (!record || !record->surface || !record->widget)
         return;
-    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    QWindow* top = view->widget->window()->windowHandle();
-    QWindow* surface = view->surface;
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QWindow* top = record->widget->window()->windowHandle();
+    QWindow* surface = record->surface;
     if (!wayland || !top || !top->isExposed() || !surface->isVisible() || surface->isExposed() ||
         surface->property("revealPending").toBool())
         return;
     // Once the parent's own expose has run its course. Showing again makes
-    // a new native surface: the context is bound to it before the next frame.
+    // a new native surface: whoever draws there hears of it, as of a new
+    // size, before the next frame.
     surface->setProperty("revealPending", true);
     QTimer::singleShot(0, surface, [view, surface] {
         surface->setProperty("revealPending", false);
-        if (!IsLiveRecord(view) || !surface->isVisible() || surface->isExposed())
+        WindowRecord* shown = RecordOf(view);
+        if (!shown || !surface->isVisible() || surface->isExposed())
             return;
-        view->surfaceResized = true;
+        shown->surfaceResized = true;
         surface->hide();
         surface->show();
     });

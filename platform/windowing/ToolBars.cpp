@@ -1,6 +1,6 @@
 #include "platform/windowing/ToolBars.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +22,26 @@ struct ToolBarData {
 namespace {
 
 QToolBar* BarOf(HWND bar) {
-    return IsLiveRecord(bar) ? qobject_cast<QToolBar*>(bar->widget.data()) : nullptr;
+    WindowRecord* record = RecordOf(bar);
+    return record ? qobject_cast<QToolBar*>(record->widget.data()) : nullptr;
 }
 
 ToolBarData& DataOf(HWND bar) {
-    if (!bar->toolbar)
-        bar->toolbar = std::make_shared<ToolBarData>();
-    return *bar->toolbar;
+    WindowRecord* record = RecordOf(bar);
+    if (!record->toolbar)
+        record->toolbar = std::make_shared<ToolBarData>();
+    return *record->toolbar;
+}
+
+// The bar's buttons, when it is a live bar that has any.
+ToolBarData* ButtonsOf(HWND bar) {
+    WindowRecord* record = RecordOf(bar);
+    return record ? record->toolbar.get() : nullptr;
+}
+
+QMainWindow* FrameWindowOf(HWND frame) {
+    WindowRecord* record = RecordOf(frame);
+    return record ? qobject_cast<QMainWindow*>(record->widget.data()) : nullptr;
 }
 
 // The strip's four greys stand for the desktop's button colours.
@@ -99,7 +112,7 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
     data.ids.assign(ids.begin(), ids.end());
     data.actions.clear();
     data.states.assign(ids.size(), ToolBarButtonState{});
-    HWND owner = bar->parent;
+    HWND owner = GetParent(bar);
     int image = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
         if (ids[i] == 0) {
@@ -124,18 +137,21 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
     return TRUE;
 }
 
-int ToolBarButtonCount(HWND bar) { return IsLiveRecord(bar) && bar->toolbar ? int(bar->toolbar->ids.size()) : 0; }
+int ToolBarButtonCount(HWND bar) {
+    ToolBarData* data = ButtonsOf(bar);
+    return data ? int(data->ids.size()) : 0;
+}
 
 UINT ToolBarButtonId(HWND bar, int index) {
     if (index < 0 || index >= ToolBarButtonCount(bar))
         return 0;
-    return bar->toolbar->ids[size_t(index)];
+    return ButtonsOf(bar)->ids[size_t(index)];
 }
 
 void ToolBarSetButtonState(HWND bar, int index, ToolBarButtonState state) {
     if (index < 0 || index >= ToolBarButtonCount(bar))
         return;
-    ToolBarData& data = *bar->toolbar;
+    ToolBarData& data = *ButtonsOf(bar);
     ToolBarButtonState& current = data.states[size_t(index)];
     if (current.enabled == state.enabled && current.check == state.check)
         return;  // idle updates run often; touch the widgets only on change
@@ -150,7 +166,7 @@ void ToolBarSetButtonState(HWND bar, int index, ToolBarButtonState state) {
 ToolBarButtonState ToolBarGetButtonState(HWND bar, int index) {
     if (index < 0 || index >= ToolBarButtonCount(bar))
         return {};
-    return bar->toolbar->states[size_t(index)];
+    return ButtonsOf(bar)->states[size_t(index)];
 }
 
 void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
@@ -160,17 +176,17 @@ void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
         toolBar->setMovable(areas != Qt::NoToolBarArea);
         toolBar->setFloatable(areas != Qt::NoToolBarArea);
         if (areas != Qt::NoToolBarArea)
-            WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(bar->parent)));
+            WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(GetParent(bar))));
     }
 }
 
 void FrameEnableDocking(HWND frame, DWORD) {
-    if (auto* window = IsLiveRecord(frame) ? qobject_cast<QMainWindow*>(frame->widget.data()) : nullptr)
+    if (QMainWindow* window = FrameWindowOf(frame))
         window->setDockOptions(window->dockOptions() | QMainWindow::AnimatedDocks);
 }
 
 void FrameDockToolBar(HWND frame, HWND bar) {
-    auto* window = IsLiveRecord(frame) ? qobject_cast<QMainWindow*>(frame->widget.data()) : nullptr;
+    QMainWindow* window = FrameWindowOf(frame);
     if (QToolBar* toolBar = BarOf(bar); window && toolBar)
         window->addToolBar(Qt::TopToolBarArea, toolBar);
 }

@@ -6,11 +6,8 @@
 // invalidation on the desktop the program was written for.
 #include "platform/windowing/WindowRecord.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-
-#include <map>
 
 namespace {
 
@@ -18,40 +15,38 @@ namespace {
 // lay below; short enough not to be seen where no expose comes.
 constexpr qint64 kUncoverWaitMs = 250;
 
-std::map<HWND, QElapsedTimer>& Waiting() {
-    static std::map<HWND, QElapsedTimer> waiting;
-    return waiting;
-}
-
 }  // namespace
 
 void ExpectUncover(QWidget* closing) {
     if (!closing || !closing->parentWidget())
         return;
-    HWND frame = RecordForWidget(closing->parentWidget()->window());
-    if (!frame || !IsLiveRecord(frame->client) || !frame->client->widget)
+    WindowRecord* frame = RecordOf(HandleForWidget(closing->parentWidget()->window()));
+    WindowRecord* view = frame ? RecordOf(frame->client) : nullptr;
+    if (!view || !view->widget)
         return;
-    HWND view = frame->client;
     const QRect area(view->widget->mapToGlobal(QPoint(0, 0)), view->widget->size());
     if (!closing->frameGeometry().intersects(area))
         return;
-    Waiting()[view].start();
+    view->uncoverWait.emplace().start();
 }
 
-void UncoverArrived(HWND view) { Waiting().erase(view); }
+void UncoverArrived(HWND view) {
+    if (WindowRecord* record = RecordOf(view))
+        record->uncoverWait.reset();
+}
 
 bool DeferPaintForUncover(HWND view) {
-    auto it = Waiting().find(view);
-    if (it == Waiting().end())
+    WindowRecord* record = RecordOf(view);
+    if (!record || !record->uncoverWait)
         return false;
-    const qint64 left = kUncoverWaitMs - it->second.elapsed();
-    if (!IsLiveRecord(view) || !view->updatePending || left <= 0) {
-        Waiting().erase(it);
+    const qint64 left = kUncoverWaitMs - record->uncoverWait->elapsed();
+    if (!record->updatePending || left <= 0) {
+        record->uncoverWait.reset();
         return false;
     }
-    QTimer::singleShot(int(left), view->events.get(), [view] {
-        if (IsLiveRecord(view))
-            SchedulePaint(view);
+    QTimer::singleShot(int(left), record->events.get(), [view] {
+        if (WindowRecord* waiting = RecordOf(view))
+            SchedulePaint(*waiting);
     });
     return true;
 }

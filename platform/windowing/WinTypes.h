@@ -25,16 +25,19 @@ using LPCTSTR = const char*;
 #define FALSE 0
 #endif
 
-struct WindowRecord;
-struct DeviceContext;
-struct PaletteObject;
-struct RenderingContext;
+// Window, device context, palette and rendering context handles are numbers
+// from counters, never reused, so a stale handle names nothing rather than
+// whatever took its place; every call checks them.
+struct HWND__;
+struct HDC__;
+struct HPALETTE__;
+struct HGLRC__;
 struct MenuObject;
 struct AcceleratorTable;
-using HWND = WindowRecord*;
-using HDC = DeviceContext*;
-using HPALETTE = PaletteObject*;
-using HGLRC = RenderingContext*;
+using HWND = HWND__*;
+using HDC = HDC__*;
+using HPALETTE = HPALETTE__*;
+using HGLRC = HGLRC__*;
 using HMENU = MenuObject*;
 using HACCEL = AcceleratorTable*;
 struct HRGN__;

@@ -1,6 +1,7 @@
 #include "platform/windowing/WindowIcons.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/IconImages.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QBuffer>
 #include <QIcon>
@@ -20,13 +21,14 @@ std::vector<QImage> IconImages(std::span<const unsigned char> iconFile) {
 }
 
 BOOL SetWindowIcon(HWND hwnd, std::span<const unsigned char> iconFile) {
-    if (!IsLiveRecord(hwnd) || !hwnd->widget || iconFile.empty())
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget || iconFile.empty())
         return FALSE;
     QIcon icon;
     for (const QImage& image : IconImages(iconFile))
         icon.addPixmap(QPixmap::fromImage(image));
     if (icon.isNull())
         return FALSE;
-    hwnd->widget->setWindowIcon(icon);
+    record->widget->setWindowIcon(icon);
     return TRUE;
 }

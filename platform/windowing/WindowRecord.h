@@ -1,26 +1,27 @@
 #pragma once
-// The record behind a window handle. Only the platform layer sees it.
+// The record behind a window handle, and the table that finds it. Only the
+// windowing layer sees these; widgets hold handles, never records.
 #include "platform/windowing/Windowing.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <span>
+#include <optional>
 #include <vector>
 
-class QImage;
-
-class QMenuBar;
 struct ToolBarData;
+struct DialogData;
 
 struct DeviceContext {
-    HWND hwnd = nullptr;
     HPALETTE palette = nullptr;
+    bool backgroundPalette = false;  // how the palette was last selected
 };
 
 // Receives the events the layer posts to one window, so that destroying the
@@ -34,12 +35,8 @@ private:
     HWND hwnd_;
 };
 
-struct WindowTimer {
-    std::unique_ptr<QTimer> timer;
-    bool pending = false;
-};
-
 struct WindowRecord {
+    HWND handle = nullptr;
     WindowKind kind = WindowKind::Frame;
     MessageSink* sink = nullptr;
     HWND parent = nullptr;
@@ -47,12 +44,15 @@ struct WindowRecord {
     DWORD style = 0;
     std::string text;
 
-    QPointer<QWidget> widget;      // frame, tool bar, dialog, control
-    QPointer<QWindow> surface;     // the view's native OpenGL window
-    HWND client = nullptr;         // a frame's view
+    // The record owns its widget and deletes it when the window goes; Qt
+    // may delete it first with a parent widget, hence the guard.
+    QPointer<QWidget> widget;    // frame, tool bar, dialog, control
+    QPointer<QWindow> surface;   // the view's native OpenGL window
+    HWND client = nullptr;       // a frame's view
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
     std::shared_ptr<ToolBarData> toolbar;
+    std::shared_ptr<DialogData> dialog;
 
     std::unique_ptr<WindowEvents> events;
     bool updatePending = false;
@@ -60,31 +60,60 @@ struct WindowRecord {
     bool paintPosted = false;
     bool destroying = false;
 
-    std::map<UINT_PTR, WindowTimer> timers;
     int pixelFormat = 0;
     SIZE lastSize{-1, -1};  // the size WM_SIZE last reported
     bool surfaceResized = false;
+    // A modal window closed over this view: its next paint waits for the
+    // expose of what was covered, until this runs out (UncoverPaint.cpp).
+    std::optional<QElapsedTimer> uncoverWait;
     DeviceContext dc;
-
-    // The widget that stands for the window on screen.
-    QWidget* hostWidget() const;
 };
 
-// Whether a handle names a live window record.
-bool IsLiveRecord(HWND hwnd);
+// Every live window by its number; numbers come from a counter and are never
+// handed out twice.
+class HandleTable {
+public:
+    HWND Add(std::unique_ptr<WindowRecord> record);
+    WindowRecord* Find(HWND hwnd) const;
+    // Removes the record from the table; the caller deletes it.
+    std::unique_ptr<WindowRecord> Remove(HWND hwnd);
+    // In creation order.
+    std::vector<HWND> Handles() const;
+    bool Empty() const { return records_.empty(); }
+
+private:
+    std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> records_;
+    std::uintptr_t next_ = 1;
+};
+
+// The live record of a handle, or null for a handle that names no window
+// (never issued, destroyed, or from a window system that is gone).
+WindowRecord* RecordOf(HWND hwnd);
+// The window whose device context `hdc` is, if it still lives.
+WindowRecord* RecordOfDC(HDC hdc);
+HDC DCOf(HWND hwnd);
+// Makes a record of the given kind and enters it in the table.
+WindowRecord* NewRecord(WindowKind kind, HWND parent, UINT id, DWORD style, std::string text, MessageSink* sink);
+// Direct children, in creation order.
+std::vector<HWND> ChildrenOf(HWND hwnd);
+std::vector<HWND> AllWindows();
+HWND HandleForWidget(const QWidget* widget);
+
 // Device pixels per logical pixel of the window.
-qreal DevicePixelRatio(HWND hwnd);
+qreal DevicePixelRatio(const WindowRecord& record);
 QWidget* MainWidgetOf(HWND hwnd);
-// Builds the record's Qt side and registers it.
-void RegisterRecord(HWND hwnd);
-HWND RecordForWidget(const QWidget* widget);
 void SendSizeMessage(HWND hwnd);
-void SchedulePaint(HWND hwnd);
+void SchedulePaint(WindowRecord& record);
+// Before a view draws: a surface whose size changed hears of it first.
+void PrepareSurface(WindowRecord& record);
+void DispatchPaint(HWND hwnd);
+// Delivers a posted timer tick to its window, if it still stands.
+void DeliverTimerTick(HWND hwnd, UINT_PTR id);
+// Drops the window's timers.
+void KillWindowTimers(HWND hwnd);
 // After a modal window closes its owner is active again, as the system makes
 // it; on a desktop without a window manager nobody else would.
 void ReactivateOwner(QWidget* owner);
-// Every image of an icon file.
-std::vector<QImage> IconImages(std::span<const unsigned char> iconFile);
 // Gives a modal window the frame its style asks for: caption, system menu
 // and close box; minimize and maximize only where the style has them.
 void ApplyModalFrame(QWidget* window, DWORD style);
@@ -99,14 +128,8 @@ void ExpectUncover(QWidget* closing);
 void UncoverArrived(HWND view);
 // True when the posted paint is put off; it is posted again later.
 bool DeferPaintForUncover(HWND view);
-// Every modal window takes activation when it is shown.
-void ActivateModalWindows();
 // F10 selects the frame's first menu, as Alt alone does.
 void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
 class QButtonGroup;
 void WatchRadioGroupKeys(QButtonGroup* group);
-// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
-void WatchTerminationSignals();
-// Runs before a view draws for the first time after its surface changed size.
-void SetSurfaceResizeHook(void (*hook)(HWND));

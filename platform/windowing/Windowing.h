@@ -2,6 +2,7 @@
 // The window manager: window records and their handles, messages and their
 // dispatch, timers, invalidation and paint, message boxes. The framework talks
 // to windows only through these calls; Qt stays behind them.
+#include "platform/windowing/CallObserver.h"
 #include "platform/windowing/WinTypes.h"
 
 #include <functional>
@@ -39,7 +40,8 @@ struct WindowCreateParams {
     void* createParams = nullptr;
 };
 
-// Platform start and message loop.
+// Platform start and message loop. InitPlatform makes the toolkit's
+// application object inside the live WindowSystem (WindowSystem.h).
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 BOOL IsPlatformReady();
@@ -102,8 +104,3 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // Message boxes; a null caption shows "Error", as the system does.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-
-// What the platform did, for tests that check the order of calls.
-void TraceCall(std::string call);
-void SetCallTracing(bool on);
-std::vector<std::string> TakeCallTrace();

@@ -28,6 +28,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SCREEN = "1280x1024x24"
 SANITIZER_REPORT = re.compile(r"ERROR: (?:Address|Leak|Undefined)Sanitizer|: runtime error: ")
+# LeakSanitizer's own tracer crashing at exit, now and then while the GL
+# driver's threads wind down: no finding about the program (tests/run-test
+# runs such a test once more, and so do tests that start many programs).
+TRACER_CRASH = "LeakSanitizer has encountered a fatal error"
 
 
 class HarnessError(RuntimeError):

@@ -3,7 +3,7 @@
 // empty file, and the recent-file list follows.
 #include "TestSupport.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -120,7 +120,7 @@ protected:
         fs::remove(ConfigDir() + "/gyrolith.INI");
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitForFirstFrame());
-        window_ = qobject_cast<QMainWindow*>(Frame()->m_hWnd->widget.data());
+        window_ = qobject_cast<QMainWindow*>(GetWindowWidget(Frame()->m_hWnd));
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override { CloseProgram(); }

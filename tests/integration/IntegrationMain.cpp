@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "platform/windowing/Windowing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +49,7 @@ int main(int argc, char** argv) {
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         unsetenv("QT_SCALE_FACTOR");
-        std::string error;
-        if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
+        // Each test makes its platform and ends it (TestSupport.h).
     }
     // A hung test (a modal window nobody answers) ends the run with its name,
     // well before the CTest time-out would end it without one.

@@ -2,7 +2,8 @@
 // real key presses, to the frame and to the OpenGL view.
 #include "TestSupport.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/Surfaces.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitForFirstFrame());
-        window_ = qobject_cast<QMainWindow*>(Frame()->m_hWnd->widget.data());
+        window_ = qobject_cast<QMainWindow*>(GetWindowWidget(Frame()->m_hWnd));
         ASSERT_NE(window_, nullptr);
         ASSERT_NE(window_->menuBar(), nullptr);
     }
@@ -118,8 +119,8 @@ TEST_F(MenuAndKeys, AcceleratorsWorkFromTheFrameAndFromTheView) {
         const char* name;
         std::function<void(Qt::Key, Qt::KeyboardModifiers)> press;
     };
-    QWidget* container = View()->m_hWnd->widget.data();
-    QWindow* surface = View()->m_hWnd->surface.data();
+    QWidget* container = GetWindowWidget(View()->m_hWnd);
+    QWindow* surface = GetNativeSurface(View()->m_hWnd);
     ASSERT_NE(container, nullptr);
     ASSERT_NE(surface, nullptr);
     const std::vector<Target> targets = {

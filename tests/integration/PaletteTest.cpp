@@ -2,7 +2,7 @@
 // re-realization of it when the system palette changes.
 #include "TestSupport.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +51,16 @@ PALETTEENTRY SystemEntry(UINT index) {
 
 class IndexedPalette : public ::testing::Test {
 protected:
+    // The platform is this test's own: what is set here goes with it.
     void SetUp() override {
-        real_ = SetPixelFormatDisplay(std::make_unique<IndexedDisplay>());
+        ASSERT_TRUE(StartPlatform());
+        SetPixelFormatDisplay(std::make_unique<IndexedDisplay>());
         SetPaletteIndexedDisplay(true);
     }
     void TearDown() override {
         CloseProgram();
         SetCallTracing(false);
-        SetPaletteIndexedDisplay(false);
-        SetPixelFormatDisplay(std::move(real_));
     }
-    std::unique_ptr<PixelFormatDisplay> real_;
 };
 
 }  // namespace
@@ -80,7 +79,7 @@ TEST_F(IndexedPalette, TheViewBuildsSelectsAndRealizesItsPaletteBeforeTheContext
     ASSERT_NE(view->m_palette.GetSafeHandle(), nullptr);
     ASSERT_NE(view->m_pOldPalette, nullptr);
     EXPECT_EQ(view->m_pOldPalette->GetSafeHandle(), GetDefaultPalette());
-    EXPECT_EQ(GetDC(view->m_hWnd)->palette, view->m_palette.GetSafeHandle());
+    EXPECT_EQ(GetCurrentPalette(GetDC(view->m_hWnd)), view->m_palette.GetSafeHandle());
     EXPECT_NE(wglGetCurrentContext(), nullptr);
     // The first colour the statics lack, (36, 0, 0), took the first free slot.
     const PALETTEENTRY first = SystemEntry(10);
@@ -130,9 +129,9 @@ TEST_F(IndexedPalette, TheFrameReRealizesForChangesOtherWindowsCauseAndRepaintsW
         // Ours, then the frame's, then the frame's again for the change its
         // own realization made through the view, which moves nothing.
         EXPECT_EQ(CountOf(trace, "RealizePalette"), c.frameReacts ? 3 : 1);
-        EXPECT_EQ(frame->updatePending && frame->erasePending, c.frameReacts);
+        EXPECT_EQ(GetPendingPaint(frame).update && GetPendingPaint(frame).erase, c.frameReacts);
         EXPECT_EQ(SystemEntry(10).peBlue, c.frameReacts ? 0 : 1);
-        EXPECT_EQ(GetDC(view)->palette, View()->m_palette.GetSafeHandle());
+        EXPECT_EQ(GetCurrentPalette(GetDC(view)), View()->m_palette.GetSafeHandle());
     }
 
     // A change from elsewhere that left the view's colours in place still
@@ -141,7 +140,7 @@ TEST_F(IndexedPalette, TheFrameReRealizesForChangesOtherWindowsCauseAndRepaintsW
     TakeCallTrace();
     SendMessage(frame, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(toolbar));
     EXPECT_EQ(CountOf(TakeCallTrace(), "RealizePalette"), 1);
-    EXPECT_FALSE(frame->updatePending);
+    EXPECT_FALSE(GetPendingPaint(frame).update);
 }
 
 TEST_F(IndexedPalette, ClosingSelectsThePreviousPaletteBackBeforeReleasingTheDC) {

@@ -1,7 +1,5 @@
 // Frames, the spin timer and the shape kit's display lists, on the running
-// program. One program for the whole suite: the kit's list cache outlives a
-// rendering context, so a second start in this process would replay names
-// that the new context never compiled.
+// program, started afresh for each test.
 #include "TestSupport.h"
 
 #include "platform/opengl/OpenGL.h"
@@ -36,13 +34,9 @@ constexpr Scene kStart = {1, false, 0, 0, 10.0f, -2.0f};
 
 class Rendering : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitForFirstFrame());
-    }
-    static void TearDownTestSuite() { CloseProgram(); }
-
-    void SetUp() override {
         ASSERT_NE(View(), nullptr);
         View()->OnSpinStop();
         Apply(kStart);
@@ -51,7 +45,7 @@ protected:
     void TearDown() override {
         SetCallTracing(false);
         CGyrolithView::s_bRendering = FALSE;
-        View()->OnSpinStop();
+        CloseProgram();
     }
 
     static void Apply(const Scene& s) {
@@ -141,8 +135,8 @@ constexpr AuxShape kShapes[] = {AuxShape::Tetrahedron, AuxShape::Cube, AuxShape:
 
 }  // namespace
 
-// First in the suite: apart from the filled tetrahedron of the first frame,
-// no shape has been drawn yet.
+// A program of its own: apart from the filled tetrahedron of the first
+// frame, no shape has been drawn in its context yet.
 TEST_F(Rendering, EachShapeIsCompiledOnceInTheFrameThatFirstDrawsItAndLooksTheSameAfter) {
     for (int solid = 1; solid <= 5; ++solid)
         for (bool wired : {false, true}) {
@@ -209,6 +203,9 @@ TEST_F(Rendering, AnUnknownAxisLeavesTheSolidUnrotatedAtTheSpinCentre) {
     for (int axis : {3, -1}) {
         SCOPED_TRACE(axis);
         const Scene a = {2, false, 1, axis, 10.0f, 20.0f};
+        // The first cube compiles its list, and Mesa may light the compiling
+        // frame a step of colour apart: compare replayed frames only.
+        Draw(a);
         const Pixels at20 = Draw(a);
         EXPECT_EQ(View()->m_renderer.m_fSpinAngle, 23.0f);
         Scene b = a;

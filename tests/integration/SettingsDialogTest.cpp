@@ -3,7 +3,7 @@
 
 #include "app/Resource.h"
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,8 +34,8 @@ QDialog* OpenDialog() { return qobject_cast<QDialog*>(ActiveModal()); }
 
 template <class W>
 W* Control(QDialog* dialog, int id) {
-    HWND control = GetDlgItem(RecordForWidget(dialog), id);
-    return control ? qobject_cast<W*>(control->widget.data()) : nullptr;
+    HWND control = GetDlgItem(WindowFromWidget(dialog), id);
+    return control ? qobject_cast<W*>(GetWindowWidget(control)) : nullptr;
 }
 
 // Runs `open` (which shows a modal dialog) and `drive` inside its loop; the

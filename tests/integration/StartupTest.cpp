@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/windowing/ToolBars.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
@@ -51,7 +51,7 @@ TEST_F(Startup, CreatesDocumentFrameViewToolbarInOrderWithFixedTitle) {
     EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
     EXPECT_EQ(Document()->GetTitle(), "Untitled");
 
-    auto* window = qobject_cast<QMainWindow*>(Frame()->m_hWnd->widget.data());
+    auto* window = qobject_cast<QMainWindow*>(GetWindowWidget(Frame()->m_hWnd));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
     auto* bar = window->findChild<QToolBar*>();
@@ -194,7 +194,8 @@ TEST_F(Startup, PixelFormatFailuresShowOneMessageAndTheWindowStillOpens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        auto real = SetPixelFormatDisplay(std::make_unique<FakeDisplay>(c.formats, c.settable));
+        ASSERT_TRUE(StartPlatform());
+        SetPixelFormatDisplay(std::make_unique<FakeDisplay>(c.formats, c.settable));
         MessageBoxWatcher boxes;
         const unsigned long frames = FramesPresented();
         ASSERT_TRUE(StartProgram());
@@ -204,7 +205,6 @@ TEST_F(Startup, PixelFormatFailuresShowOneMessageAndTheWindowStillOpens) {
         EXPECT_EQ(wglGetCurrentContext(), nullptr);
         EXPECT_EQ(FramesPresented(), frames) << "nothing is drawn";
         CloseProgram();
-        SetPixelFormatDisplay(std::move(real));
     }
 }
 

@@ -1,16 +1,19 @@
 #include "TestSupport.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/framework/Platform.h"
+#include "platform/opengl/OpenGL.h"
+#include "platform/windowing/CallObserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +22,34 @@ namespace testing_support {
 
 namespace {
 pid_t g_xvfb = 0;
-int g_argc = 1;
 char g_arg0[] = "gyrolith";
 char* g_argv[] = {g_arg0, nullptr};
+
+// Records the calls the platform reports while tracing is on.
+class CallTrace : public CallObserver {
+public:
+    void OnCall(std::string_view call) override { calls.emplace_back(call); }
+    std::vector<std::string> calls;
+};
+CallTrace g_trace;
+bool g_tracing = false;
+
+std::vector<MessageBoxWatcher*> g_watchers;
+
+// The test's platform, and what serves the message box watchers on it.
+std::unique_ptr<Platform> g_platform;
+
+void AnswerMessageBoxes() {
+    if (g_watchers.empty())
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            for (MessageBoxWatcher* watcher : g_watchers)
+                watcher->texts.push_back(box->text().toStdString());
+            if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+                button->click();
+        }
+}
 }  // namespace
 
 bool StartPrivateXServer() {
@@ -58,12 +86,34 @@ void StopPrivateXServer() {
     }
 }
 
+bool StartPlatform() {
+    if (g_platform)
+        return true;
+    g_platform = std::make_unique<Platform>();
+    std::string error;
+    if (g_platform->Start(1, g_argv, error) != PlatformStart::Ready) {
+        std::fprintf(stderr, "platform: %s\n", error.c_str());
+        g_platform.reset();
+        return false;
+    }
+    if (g_tracing)
+        SetCallObserver(&g_trace);
+    // Parented to the application object: it goes with the platform.
+    auto* answerer = new QTimer(qApp);
+    QObject::connect(answerer, &QTimer::timeout, &AnswerMessageBoxes);
+    answerer->start(20);
+    return true;
+}
+
+void EndPlatform() {
+    g_platform.reset();
+}
+
 BOOL StartProgram(std::vector<std::string> arguments) {
+    if (!StartPlatform())
+        return FALSE;
     arguments.insert(arguments.begin(), "gyrolith");
     theApp.SetCommandLine(arguments);
-    std::string error;
-    if (InitPlatform(g_argc, g_argv, error) != PlatformStart::Ready)
-        return FALSE;
     theApp.InitApplication();
     const BOOL started = theApp.InitInstance();
     if (!started) {
@@ -75,15 +125,28 @@ BOOL StartProgram(std::vector<std::string> arguments) {
     return started;
 }
 
-void CloseProgram() {
-    if (theApp.m_pMainWnd) {
-        ::SendMessage(theApp.m_pMainWnd->m_hWnd, WM_CLOSE);
-        Pump(10);
+void CloseProgram(AfterClose after) {
+    if (g_platform) {
+        if (theApp.m_pMainWnd) {
+            ::SendMessage(theApp.m_pMainWnd->m_hWnd, WM_CLOSE);
+            Pump(10);
+        }
+        theApp.ExitInstance();
     }
-    theApp.ExitInstance();
     theApp.CloseAllDocTemplates();
     theApp.m_nCmdShow = SW_SHOWNORMAL;
+    if (after == AfterClose::EndPlatform)
+        EndPlatform();
 }
+
+void SetCallTracing(bool on) {
+    g_tracing = on;
+    g_trace.calls.clear();
+    if (g_platform)
+        SetCallObserver(on ? &g_trace : nullptr);
+}
+
+std::vector<std::string> TakeCallTrace() { return std::exchange(g_trace.calls, {}); }
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
 
@@ -98,6 +161,8 @@ CGyrolithDoc* Document() {
 }
 
 void Pump(int ms) {
+    if (!qApp)
+        return;
     QElapsedTimer timer;
     timer.start();
     do {
@@ -115,7 +180,10 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 }
 
 bool WaitForFirstFrame() {
-    return PumpUntil([] { return FramesPresented() > 0 && View() && View()->m_renderer.m_fSpinAngle != 2.1f; }) &&
+    return PumpUntil([] {
+               return FramesPresented() > 0 && View() && View()->m_renderer.m_fSpinAngle != 2.1f &&
+                      LitPixels(ReadFrame()) > 0;
+           }) &&
            (Pump(50), true);
 }
 
@@ -139,21 +207,18 @@ Pixels ReadFrame() {
     return pixels;
 }
 
-QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
-
-MessageBoxWatcher::MessageBoxWatcher() : timer_(new QTimer) {
-    QObject::connect(timer_, &QTimer::timeout, [this] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                texts.push_back(box->text().toStdString());
-                if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
-                    button->click();
-            }
-    });
-    timer_->start(20);
+int LitPixels(const Pixels& pixels) {
+    int lit = 0;
+    for (size_t i = 0; i + 2 < pixels.rgb.size(); i += 3)
+        lit += pixels.rgb[i] || pixels.rgb[i + 1] || pixels.rgb[i + 2];
+    return lit;
 }
 
-MessageBoxWatcher::~MessageBoxWatcher() { delete timer_; }
+QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
+
+MessageBoxWatcher::MessageBoxWatcher() { g_watchers.push_back(this); }
+
+MessageBoxWatcher::~MessageBoxWatcher() { std::erase(g_watchers, this); }
 
 std::string ConfigDir() {
     const char* dir = std::getenv("XDG_CONFIG_HOME");

@@ -10,7 +10,6 @@
 #include <vector>
 
 class QWidget;
-class QTimer;
 
 namespace testing_support {
 
@@ -19,12 +18,25 @@ namespace testing_support {
 bool StartPrivateXServer();
 void StopPrivateXServer();
 
+// Makes the platform for this test (toolkit, windows, OpenGL), as the
+// executable's entry point does; StartProgram makes it when none lives.
+// Tests that set the platform up before the program starts (another
+// display, a palette-indexed screen) call it first.
+bool StartPlatform();
 // Starts the program as the executable does, up to the message loop, with
 // the given arguments after the program name. Returns InitInstance's result.
 BOOL StartProgram(std::vector<std::string> arguments = {});
+enum class AfterClose { EndPlatform, KeepPlatform };
 // Closes the main frame the way the close box does and runs what follows,
-// the profile written at exit included.
-void CloseProgram();
+// the profile written at exit included; then ends the platform, unless the
+// test wants to look at what the close left behind first.
+void CloseProgram(AfterClose after = AfterClose::EndPlatform);
+// Destroys the platform and everything it holds.
+void EndPlatform();
+// What the platform did, in order, while tracing is on (also across a
+// platform's end and the next one's start).
+void SetCallTracing(bool on);
+std::vector<std::string> TakeCallTrace();
 CMainFrame* Frame();
 CGyrolithDoc* Document();
 CGyrolithView* View();
@@ -32,7 +44,8 @@ CGyrolithView* View();
 void Pump(int ms = 0);
 // Runs the event loop until `done` holds or `ms` pass; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
-// Waits until the view has painted at least once after start-up.
+// Waits until the view has presented a frame after start-up that lights
+// pixels (a black view is no first frame).
 bool WaitForFirstFrame();
 // The view's back buffer after the last frame, as RGB rows from the bottom.
 struct Pixels {
@@ -41,16 +54,18 @@ struct Pixels {
     const unsigned char* At(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
 };
 Pixels ReadFrame();
+// How many pixels have some colour in them.
+int LitPixels(const Pixels& pixels);
 // While it lives, answers every message box that opens with its default
 // button and keeps the boxes' texts.
+// It may be made before the platform starts and outlive it.
 class MessageBoxWatcher {
 public:
     MessageBoxWatcher();
     ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
     std::vector<std::string> texts;
-
-private:
-    QTimer* timer_;
 };
 QWidget* ActiveModal();
 // The test's private configuration directory ($XDG_CONFIG_HOME).

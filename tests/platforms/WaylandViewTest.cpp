@@ -5,13 +5,15 @@
 #include "PrivateServers.h"
 #include "TestSupport.h"
 
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/Surfaces.h"
+#include "platform/windowing/WindowWidgets.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QWindow>
 
 #include <EGL/egl.h>
 #include <dlfcn.h>
@@ -38,6 +40,7 @@ namespace {
 class WaylandView : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(StartPlatform());
         ASSERT_EQ(QGuiApplication::platformName().toStdString(), "wayland");
         swaps_ = g_eglSwaps;
         presents_ = FramesPresented();
@@ -50,7 +53,7 @@ protected:
     unsigned long swaps_ = 0, presents_ = 0;
 };
 
-QWidget* FrameWidget() { return MainWidgetOf(Frame()->m_hWnd); }
+QWidget* FrameWidget() { return GetWindowWidget(Frame()->m_hWnd); }
 
 QDialog* OpenDialog() { return qobject_cast<QDialog*>(ActiveModal()); }
 
@@ -60,12 +63,14 @@ TEST_F(WaylandView, TheFirstFrameIsDrawnOnceTheFrameIsOnScreenAndPresentedOnce) 
     ASSERT_TRUE(WaitForFirstFrame()) << "the view never painted";
     Pump(300);
     HWND view = View()->m_hWnd;
-    EXPECT_TRUE(view->surface->isExposed());
+    QWindow* surface = GetNativeSurface(view);
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(surface->isExposed());
     EXPECT_EQ(Presents(), 1u) << "one paint, one frame";
     EXPECT_EQ(Swaps(), Presents()) << "no swap outside a paint";
     RECT rc;
     GetClientRect(view, &rc);
-    EXPECT_EQ(view->surface->size() * view->surface->devicePixelRatio(), QSize(rc.right, rc.bottom));
+    EXPECT_EQ(surface->size() * surface->devicePixelRatio(), QSize(rc.right, rc.bottom));
 }
 
 TEST_F(WaylandView, EachResizePaintsAtTheNewSizeWithOnePresentPerPaint) {
@@ -121,10 +126,6 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/gyrolith-test-XXXXXX";
     if (mkdtemp(dir))
         setenv("XDG_CONFIG_HOME", dir, 1);
-    std::string error;
-    if (InitPlatform(argc, argv, error) != PlatformStart::Ready) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    // Each test makes its platform and ends it (TestSupport.h).
     return RUN_ALL_TESTS();
 }

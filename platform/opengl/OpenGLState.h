@@ -1,0 +1,50 @@
+#pragma once
+// What the live OpenGL system holds. Only the OpenGL layer sees it.
+#include "platform/opengl/ContextLists.h"
+#include "platform/opengl/OpenGL.h"
+#include "platform/opengl/OpenGLSystem.h"
+
+#include <QObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct RenderingContext {
+    std::unique_ptr<QOpenGLContext> context;
+    HDC dc = nullptr;
+    std::map<ContextListKey, GLuint> lists;
+};
+
+// Catches a surface up with its new size before the first frame drawn at it.
+class SurfaceWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+struct OpenGLSystem::State {
+    std::unique_ptr<PixelFormatDisplay> display;
+    // What the display in place has said, asked once each; replacing the
+    // display forgets it.
+    struct FormatMemo {
+        std::optional<int> count;
+        std::map<int, PIXELFORMATDESCRIPTOR> described;
+    } formats;
+    // What a GLX context is bound to for a moment while its window takes a
+    // new size; made when first needed.
+    std::unique_ptr<QOffscreenSurface> spareSurface;
+
+    std::map<std::uintptr_t, std::unique_ptr<RenderingContext>> contexts;
+    std::uintptr_t nextContext = 1;
+    HGLRC current = nullptr;
+    HDC currentDC = nullptr;
+    unsigned long framesPresented = 0;
+    SurfaceWatcher watcher;
+};
+
+OpenGLSystem::State* LiveOpenGLSystem();
+RenderingContext* ContextOf(HGLRC handle);
+const PIXELFORMATDESCRIPTOR* FormatAt(int index);

@@ -1,0 +1,102 @@
+// Platform start, the message loop, quitting and idle.
+#include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/WindowSystemState.h"
+
+#include <QAbstractEventDispatcher>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+
+PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system) {
+        error = "no window system to start";
+        return PlatformStart::NoDisplay;
+    }
+    if (system->app)
+        return PlatformStart::Ready;
+    // Qt aborts when it cannot reach its display; ask first, so that the
+    // user gets one clear line and an exit status instead of a core dump.
+    std::string platform;
+    DisplayProbe probe;
+    if (!ChooseToolkitPlatform(platform, error, probe))
+        return PlatformStart::NoDisplay;
+    qputenv("QT_QPA_PLATFORM", platform.c_str());
+    // The application object keeps references to argc and argv: give it
+    // copies that live as long as it does.
+    system->arguments.assign(argv, argv + argc);
+    system->argv.clear();
+    for (std::string& argument : system->arguments)
+        system->argv.push_back(argument.data());
+    system->argv.push_back(nullptr);
+    system->argc = argc;
+    system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
+    // The compositor finds the icon and name in the desktop entry named as
+    // the executable; Wayland has no other way to set a window's icon.
+    if (argc > 0)
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[0]).section('/', -1));
+    QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals(*system);
+    ActivateModalWindows(*system);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, system->app.get(),
+                     [system] {
+                         if (!system->idleHandler || system->inIdle)
+                             return;
+                         system->inIdle = true;
+                         // Nothing may unwind through the toolkit's event loop.
+                         try {
+                             system->idleHandler();
+                         } catch (const std::exception& failure) {
+                             std::cerr << "idle processing failed: " << failure.what() << "\n";
+                         } catch (...) {
+                             std::cerr << "idle processing failed\n";
+                         }
+                         system->inIdle = false;
+                     });
+    return PlatformStart::Ready;
+}
+
+BOOL IsPlatformReady() {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system && system->app;
+}
+
+int RunMessageLoop() {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system || !system->app)
+        return 1;
+    // A quit posted before the loop runs ends it at once, as WM_QUIT waiting in the queue does.
+    if (std::exchange(system->quitPending, false))
+        return system->quitCode;
+    system->loopRunning = true;
+    const int code = QApplication::exec();
+    system->loopRunning = false;
+    return code;
+}
+
+void PostQuitMessage(int exitCode) {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system || !system->app)
+        return;
+    if (system->loopRunning) {
+        QCoreApplication::exit(exitCode);
+    } else {
+        // Qt would end every later event loop at once, modal dialogs' included.
+        system->quitPending = true;
+        system->quitCode = exitCode;
+    }
+}
+
+void SetIdleHandler(std::function<void()> handler) {
+    if (WindowSystem::State* system = LiveWindowSystem())
+        system->idleHandler = std::move(handler);
+}
+
+void PumpPendingMessages() {
+    if (!IsPlatformReady())
+        return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -1,0 +1,130 @@
+// Window handles: the table of live records and the lookups every entry
+// point goes through.
+#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/WindowWidgets.h"
+
+HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
+    const std::uintptr_t number = next_++;
+    auto hwnd = reinterpret_cast<HWND>(number);
+    record->handle = hwnd;
+    records_.emplace(number, std::move(record));
+    return hwnd;
+}
+
+WindowRecord* HandleTable::Find(HWND hwnd) const {
+    auto it = records_.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == records_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<WindowRecord> HandleTable::Remove(HWND hwnd) {
+    auto it = records_.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == records_.end())
+        return nullptr;
+    std::unique_ptr<WindowRecord> record = std::move(it->second);
+    records_.erase(it);
+    return record;
+}
+
+std::vector<HWND> HandleTable::Handles() const {
+    std::vector<HWND> handles;
+    handles.reserve(records_.size());
+    for (const auto& [number, record] : records_)
+        handles.push_back(record->handle);
+    return handles;
+}
+
+WindowRecord* RecordOf(HWND hwnd) {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system && hwnd ? system->windows.Find(hwnd) : nullptr;
+}
+
+// A window's device context has the window's number.
+WindowRecord* RecordOfDC(HDC hdc) { return RecordOf(reinterpret_cast<HWND>(hdc)); }
+
+HDC DCOf(HWND hwnd) { return reinterpret_cast<HDC>(hwnd); }
+
+WindowRecord* NewRecord(WindowKind kind, HWND parent, UINT id, DWORD style, std::string text, MessageSink* sink) {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system)
+        return nullptr;
+    auto record = std::make_unique<WindowRecord>();
+    record->kind = kind;
+    record->parent = parent;
+    record->id = id;
+    record->style = style;
+    record->text = std::move(text);
+    record->sink = sink;
+    WindowRecord* made = record.get();
+    const HWND hwnd = system->windows.Add(std::move(record));
+    made->events = std::make_unique<WindowEvents>(hwnd);
+    return made;
+}
+
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+    std::vector<HWND> children;
+    for (HWND candidate : AllWindows())
+        if (RecordOf(candidate)->parent == hwnd)
+            children.push_back(candidate);
+    return children;
+}
+
+std::vector<HWND> AllWindows() {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system ? system->windows.Handles() : std::vector<HWND>{};
+}
+
+HWND HandleForWidget(const QWidget* widget) {
+    if (!widget)
+        return nullptr;
+    for (HWND hwnd : AllWindows())
+        if (RecordOf(hwnd)->widget == widget)
+            return hwnd;
+    return nullptr;
+}
+
+qreal DevicePixelRatio(const WindowRecord& record) {
+    if (record.surface)
+        return record.surface->devicePixelRatio();
+    if (record.widget)
+        return record.widget->devicePixelRatioF();
+    return 1.0;
+}
+
+QWidget* MainWidgetOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record && record->widget ? record->widget->window() : nullptr;
+}
+
+BOOL IsWindow(HWND hwnd) { return RecordOf(hwnd) != nullptr; }
+
+MessageSink* GetWindowSink(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->sink : nullptr;
+}
+
+void DetachWindowSink(HWND hwnd) {
+    if (WindowRecord* record = RecordOf(hwnd))
+        record->sink = nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->parent : nullptr;
+}
+
+UINT GetDlgCtrlID(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->id : 0;
+}
+
+QWidget* GetWindowWidget(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->widget.data() : nullptr;
+}
+
+HWND WindowFromWidget(const QWidget* widget) { return HandleForWidget(widget); }
+
+PendingPaint GetPendingPaint(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? PendingPaint{record->updatePending, record->erasePending} : PendingPaint{};
+}

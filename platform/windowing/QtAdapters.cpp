@@ -1,0 +1,79 @@
+// Qt events in, messages out: the frame widget, the view's native window and
+// the receiver of the layer's own posted events.
+#include "platform/windowing/QtAdapters.h"
+#include "platform/windowing/SurfaceExposure.h"
+
+#include <QCloseEvent>
+
+void FrameWidget::WatchExposure() {
+    if (QWindow* handle = windowHandle(); handle && !watching_) {
+        handle->installEventFilter(this);
+        watching_ = true;
+    }
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose)
+        if (WindowRecord* frame = RecordOf(hwnd_)) {
+            RevealViewSurface(frame->client);
+            if (WindowRecord* client = RecordOf(frame->client); client && client->updatePending)
+                SchedulePaint(*client);
+        }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (WindowRecord* record = RecordOf(hwnd_); record && !record->destroying)
+        SendMessage(hwnd_, WM_CLOSE);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (RecordOf(hwnd_))
+        SendSizeMessage(hwnd_);
+}
+
+void FrameWidget::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && RecordOf(hwnd_))
+        SendMessage(hwnd_, WM_QUERYNEWPALETTE);
+}
+
+void SurfaceWindow::exposeEvent(QExposeEvent*) {
+    NoteCall("expose");
+    // Uncovered or first shown: the whole window needs painting.
+    if (isExposed() && RecordOf(hwnd_)) {
+        UncoverArrived(hwnd_);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+}
+
+void SurfaceWindow::resizeEvent(QResizeEvent*) {
+    if (RecordOf(hwnd_))
+        SendSizeMessage(hwnd_);
+}
+
+bool WindowEvents::event(QEvent* event) {
+    WindowRecord* record = RecordOf(hwnd_);
+    switch (int(event->type())) {
+    case PaintRequest:
+        if (record) {
+            record->paintPosted = false;
+            if (!DeferPaintForUncover(hwnd_))
+                DispatchPaint(hwnd_);
+        }
+        return true;
+    case TimerTick:
+        if (record)
+            DeliverTimerTick(hwnd_, static_cast<TimerTickEvent*>(event)->id);
+        return true;
+    case PostedMessage: {
+        auto* posted = static_cast<PostedMessageEvent*>(event);
+        SendMessage(hwnd_, posted->message, posted->wParam, posted->lParam);
+        return true;
+    }
+    default:
+        return QObject::event(event);
+    }
+}

@@ -1,0 +1,58 @@
+// The owner of the window manager's state, and its teardown.
+#include "platform/windowing/WindowSystemState.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+#include <cassert>
+
+namespace {
+// The one window system alive: the free functions of this layer reach the
+// state through it, as the toolkit's own calls reach its application object.
+WindowSystem::State* g_live = nullptr;
+}  // namespace
+
+WindowSystem::State* LiveWindowSystem() { return g_live; }
+
+WindowSystem::WindowSystem() : state_(std::make_unique<State>()) {
+    assert(!g_live && "one window system at a time");
+    g_live = state_.get();
+}
+
+WindowSystem::~WindowSystem() {
+    DestroyAllWindows();
+    // Records a handler kept from going are dropped without messages, their
+    // timers and event receivers while the application object still exists.
+    for (HWND hwnd : state_->windows.Handles())
+        if (std::unique_ptr<WindowRecord> record = state_->windows.Remove(hwnd))
+            delete record->widget.data();
+    state_->observer = nullptr;
+    state_->idleHandler = {};
+    StopWatchingTerminationSignals(*state_);
+    state_->modalActivation.reset();
+    state_->timerWakeup.reset();
+    if (state_->app) {
+        // Whatever Qt itself still queued for deletion goes now, while the
+        // application object that would run it still exists.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state_->app.reset();
+    }
+    g_live = nullptr;
+}
+
+void WindowSystem::DestroyAllWindows() {
+    // Top-level windows take their subtrees with them; loop for windows
+    // that handlers created on the way.
+    for (int pass = 0; pass < 16 && !state_->windows.Empty(); ++pass)
+        for (HWND hwnd : state_->windows.Handles())
+            if (WindowRecord* record = RecordOf(hwnd); record && !RecordOf(record->parent))
+                DestroyWindow(hwnd);
+}
+
+CallObserver* SetCallObserver(CallObserver* observer) {
+    if (!g_live)
+        return nullptr;
+    return std::exchange(g_live->observer, observer);
+}
+
+CallObserver* CurrentCallObserver() { return g_live ? g_live->observer : nullptr; }

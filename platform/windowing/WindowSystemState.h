@@ -1,0 +1,59 @@
+#pragma once
+// What the live window system holds. Only the windowing layer sees it.
+#include "platform/windowing/CallObserver.h"
+#include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/TimerSchedule.h"
+#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystem.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct WindowSystem::State {
+    // The application object keeps references to these: they live as long
+    // as it does.
+    int argc = 0;
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    std::unique_ptr<QApplication> app;
+
+    HandleTable windows;
+    TimerSchedule timers;
+    // Wakes the event loop when the earliest timer runs out.
+    std::unique_ptr<QTimer> timerWakeup;
+    PaletteModel palettes;
+    CallObserver* observer = nullptr;
+
+    std::function<void()> idleHandler;
+    bool inIdle = false;
+    bool loopRunning = false;
+    bool quitPending = false;
+    int quitCode = 0;
+
+    // Termination signals reach the event loop through this pipe; the
+    // handlers the process had before are put back when the system goes.
+    struct TerminationWatch {
+        int pipe[2] = {-1, -1};
+        std::unique_ptr<QObject> notifier;
+        bool closing = false;
+        std::vector<std::pair<int, struct sigaction>> previous;
+    } termination;
+    // Raises and activates each modal window as it is shown.
+    std::unique_ptr<QObject> modalActivation;
+};
+
+// The live window system's state, or null when none lives.
+WindowSystem::State* LiveWindowSystem();
+
+// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
+void WatchTerminationSignals(WindowSystem::State& system);
+// Puts the signal handlers back and closes the pipe.
+void StopWatchingTerminationSignals(WindowSystem::State& system);
+// Every modal window takes activation when it is shown.
+void ActivateModalWindows(WindowSystem::State& system);

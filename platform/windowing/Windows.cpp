@@ -1,0 +1,266 @@
+// Creating and destroying windows, and what a window shows: visibility,
+// text, size, enabled state, focus and activation.
+#include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Menus.h"
+#include "platform/windowing/QtAdapters.h"
+#include "platform/windowing/WindowSystemState.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QToolBar>
+
+namespace {
+
+const char* KindName(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::Frame: return "frame";
+    case WindowKind::View: return "view";
+    case WindowKind::ToolBar: return "toolbar";
+    case WindowKind::Dialog: return "dialog";
+    case WindowKind::Control: return "control";
+    }
+    return "";
+}
+
+// WM_DESTROY goes to the window first, then down its subtree.
+void SendDestroy(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record)
+        return;
+    record->destroying = true;
+    SendMessage(hwnd, WM_DESTROY);
+    for (HWND child : ChildrenOf(hwnd))
+        if (WindowRecord* childRecord = RecordOf(child); childRecord && !childRecord->destroying)
+            SendDestroy(child);
+}
+
+// WM_NCDESTROY comes back up, children first, and is the last a window
+// hears; its record goes right after, its widget with it.
+void FinishDestroy(HWND hwnd) {
+    for (HWND child : ChildrenOf(hwnd)) {
+        if (WindowRecord* childRecord = RecordOf(child); childRecord && !childRecord->destroying)
+            SendDestroy(child);  // made by a WM_DESTROY handler
+        FinishDestroy(child);
+    }
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record)
+        return;
+    KillWindowTimers(hwnd);
+    if (record->accelerators)
+        DestroyAcceleratorTable(std::exchange(record->accelerators, nullptr));
+    if (record->menu)
+        DestroyMenu(std::exchange(record->menu, nullptr));
+    SendMessage(hwnd, WM_NCDESTROY);
+    std::unique_ptr<WindowRecord> gone = LiveWindowSystem()->windows.Remove(hwnd);
+    if (QWidget* widget = gone->widget.data()) {
+        widget->hide();
+        delete widget;
+    }
+}
+
+}  // namespace
+
+HWND CreateWindowRecord(const WindowCreateParams& params) {
+    WindowRecord* record = NewRecord(params.kind, params.parent, params.id, params.style, params.title, params.sink);
+    if (!record)
+        return nullptr;
+    const HWND hwnd = record->handle;
+    WindowRecord* parent = RecordOf(params.parent);
+    QWidget* parentWidget = parent ? parent->widget.data() : nullptr;
+    switch (params.kind) {
+    case WindowKind::Frame: {
+        auto* frame = new FrameWidget(hwnd);
+        frame->setWindowTitle(QString::fromStdString(params.title));
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (params.cx > 0 && params.cy > 0)
+            frame->resize(params.cx, params.cy);
+        else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            // The system's default size: a good part of the screen, not all of it.
+            const QSize available = screen->availableSize();
+            frame->resize(available.width() * 5 / 8, available.height() * 5 / 8);
+        }
+        record->widget = frame;
+        break;
+    }
+    case WindowKind::View: {
+        auto* surface = new SurfaceWindow(hwnd);
+        QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
+        container->setFocusPolicy(Qt::StrongFocus);
+        container->setMinimumSize(1, 1);
+        record->surface = surface;
+        record->widget = container;
+        if (auto* frame = qobject_cast<QMainWindow*>(parentWidget)) {
+            frame->setCentralWidget(container);
+            parent->client = hwnd;
+        }
+        break;
+    }
+    case WindowKind::ToolBar: {
+        auto* bar = new QToolBar(parentWidget);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(16, 15));
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        if (auto* frame = qobject_cast<QMainWindow*>(parentWidget))
+            frame->addToolBar(Qt::TopToolBarArea, bar);
+        record->widget = bar;
+        break;
+    }
+    case WindowKind::Dialog:
+    case WindowKind::Control:
+        break;  // built by DialogBoxIndirect
+    }
+
+    if (record->sink)
+        record->sink->AttachHandle(hwnd);
+    NoteCall([&] { return std::string("CreateWindow ") + KindName(params.kind); });
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = params.createParams;
+    cs.hwndParent = params.parent;
+    cs.x = params.x;
+    cs.y = params.y;
+    cs.cx = params.cx;
+    cs.cy = params.cy;
+    cs.style = LONG(params.style);
+    cs.dwExStyle = params.exStyle;
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    record = RecordOf(hwnd);
+    if (!record)
+        return nullptr;
+    if ((params.style & WS_VISIBLE) && record->widget && params.kind != WindowKind::Frame)
+        record->widget->show();
+    return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || record->destroying)
+        return FALSE;
+    SendDestroy(hwnd);
+    FinishDestroy(hwnd);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int nCmdShow) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget)
+        return FALSE;
+    const BOOL wasVisible = record->widget->isVisible();
+    if (nCmdShow == SW_HIDE)
+        record->widget->hide();
+    else
+        record->widget->show();
+    if (auto* frame = dynamic_cast<FrameWidget*>(record->widget.data()))
+        frame->WatchExposure();
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record && record->widget && record->widget->isVisible();
+}
+
+BOOL SetWindowText(HWND hwnd, LPCSTR text) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record)
+        return FALSE;
+    record->text = text ? text : "";
+    if (record->kind == WindowKind::Control)
+        return SetControlText(hwnd, record->text);
+    if (record->widget)
+        record->widget->setWindowTitle(QString::fromStdString(record->text));
+    return TRUE;
+}
+
+std::string GetWindowText(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record)
+        return {};
+    if (std::string text; record->kind == WindowKind::Control && GetControlText(hwnd, text))
+        return text;
+    if (record->widget && record->widget->isWindow())
+        return record->widget->windowTitle().toStdString();
+    return record->text;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !rect)
+        return FALSE;
+    QSize size;
+    if (record->surface)
+        size = record->surface->size();
+    else if (record->widget)
+        size = record->widget->size();
+    // Device pixels, so that a scaled desktop draws sharp and fills the view.
+    const qreal ratio = DevicePixelRatio(*record);
+    *rect = RECT{0, 0, LONG(qRound(size.width() * ratio)), LONG(qRound(size.height() * ratio))};
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget)
+        return FALSE;
+    record->widget->setGeometry(x, y, cx, cy);
+    return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget)
+        return FALSE;
+    const BOOL wasDisabled = !record->widget->isEnabled();
+    record->widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record && record->widget && record->widget->isEnabled();
+}
+
+HWND SetFocus(HWND hwnd) {
+    HWND previous = GetFocus();
+    if (WindowRecord* record = RecordOf(hwnd); record && record->widget)
+        record->widget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+HWND GetFocus() { return IsPlatformReady() ? HandleForWidget(QApplication::focusWidget()) : nullptr; }
+
+HWND GetActiveWindow() { return IsPlatformReady() ? HandleForWidget(QApplication::activeWindow()) : nullptr; }
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget)
+        return FALSE;
+    record->widget->window()->raise();
+    record->widget->window()->activateWindow();
+    return TRUE;
+}
+
+void SetFrameClient(HWND frame, HWND client) {
+    if (WindowRecord* record = RecordOf(frame))
+        record->client = client;
+}
+
+HWND GetFrameClient(HWND frame) {
+    WindowRecord* record = RecordOf(frame);
+    return record ? record->client : nullptr;
+}
+
+void ReactivateOwner(QWidget* owner) {
+    if (owner && owner->isVisible()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+        // The keyboard goes back to the frame's view.
+        if (WindowRecord* frame = RecordOf(HandleForWidget(owner->window())))
+            if (WindowRecord* view = RecordOf(frame->client); view && view->widget)
+                view->widget->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
