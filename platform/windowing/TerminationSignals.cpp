@@ -83,6 +83,7 @@ void OnSignalPipe(WindowSystem::State& system) {
     if (system.termination.closing)
         return;
     system.termination.closing = true;
+    system.termination.requested = true;
     NoteCall("termination signal");
     QTimer::singleShot(0, qApp, CloseStep);
 }
@@ -110,8 +111,14 @@ void WatchTerminationSignals(WindowSystem::State& system) {
 
 void StopWatchingTerminationSignals(WindowSystem::State& system) {
     auto& watch = system.termination;
+    // A program that a signal asked to end is on its way out: a further
+    // signal, however late in the exit, changes nothing, and the exit status
+    // stays the clean one. Otherwise the earlier handlers come back.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (const auto& [number, previous] : watch.previous)
-        sigaction(number, &previous, nullptr);
+        sigaction(number, watch.requested ? &ignore : &previous, nullptr);
     watch.previous.clear();
     g_signalPipe.store(-1);
     watch.notifier.reset();
@@ -121,4 +128,5 @@ void StopWatchingTerminationSignals(WindowSystem::State& system) {
             fd = -1;
         }
     watch.closing = false;
+    watch.requested = false;
 }

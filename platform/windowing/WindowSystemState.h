@@ -42,6 +42,7 @@ struct WindowSystem::State {
         int pipe[2] = {-1, -1};
         std::unique_ptr<QObject> notifier;
         bool closing = false;
+        bool requested = false;  // a signal asked the program to end
         std::vector<std::pair<int, struct sigaction>> previous;
     } termination;
     // Raises and activates each modal window as it is shown.
