@@ -23,7 +23,23 @@ RenderingContext* ContextOf(HGLRC handle) {
 // into. GLX keeps its drawable while the context stays current, so there the
 // context is bound to a spare surface for a moment; on EGL a spare surface
 // of the toolkit's would be a window of its own, and releasing is enough.
+//
+// GLX also takes the size anew in the first frame after each present. A
+// frame drawn after the window was given its new size but before the view
+// heard of it (the toolkit tells the surface only once the server has
+// answered) has done so already, and binding again would make the driver
+// allocate the window's buffers once more, the new ones before it frees the
+// old: two sets at the new size for a moment. So a window presented since
+// it was last given a size is not bound again.
 namespace {
+// The surface's count of size changes when it last presented a frame.
+constexpr char kSizeChangesAtPresent[] = "gyrolithSizeChangesAtPresent";
+
+bool PresentedAtItsSize(QWindow* surface, HWND hwnd) {
+    const QVariant presented = surface->property(kSizeChangesAtPresent);
+    return presented.isValid() && presented.toULongLong() == SurfaceSizeChanges(hwnd);
+}
+
 QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* context) {
     if (!system.spareSurface) {
         system.spareSurface = std::make_unique<QOffscreenSurface>();
@@ -38,17 +54,20 @@ bool SurfaceWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == SurfaceResizedEvent) {
         OpenGLSystem::State* system = LiveOpenGLSystem();
         RenderingContext* current = system ? ContextOf(system->current) : nullptr;
-        QWindow* surface = current ? GetNativeSurface(WindowFromDC(system->currentDC)) : nullptr;
+        const HWND hwnd = current ? WindowFromDC(system->currentDC) : nullptr;
+        QWindow* surface = GetNativeSurface(hwnd);
         if (surface && surface == watched && surface->isExposed()) {
             QOpenGLContext* context = current->context.get();
             if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
                 context->doneCurrent();
-            } else {
+                context->makeCurrent(surface);
+            } else if (!PresentedAtItsSize(surface, hwnd)) {
+                NoteCall("bind view surface again");
                 QOffscreenSurface* spare = SpareSurface(*system, context);
                 if (spare->isValid())
                     context->makeCurrent(spare);
+                context->makeCurrent(surface);
             }
-            context->makeCurrent(surface);
         }
         return true;
     }
@@ -127,6 +146,7 @@ BOOL SwapBuffers(HDC hdc) {
     if (!current || !surface || system->currentDC != hdc || !surface->isExposed())
         return FALSE;
     current->context->swapBuffers(surface);
+    surface->setProperty(kSizeChangesAtPresent, qulonglong(SurfaceSizeChanges(WindowFromDC(hdc))));
     ++system->framesPresented;
     return TRUE;
 }

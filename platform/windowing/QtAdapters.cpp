@@ -54,6 +54,14 @@ void SurfaceWindow::resizeEvent(QResizeEvent*) {
         SendSizeMessage(hwnd_);
 }
 
+bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
+    // The container resizes its native window as it is resized itself.
+    if (event->type() == QEvent::Resize)
+        if (WindowRecord* record = RecordOf(hwnd_); record && watched == record->widget)
+            ++record->surfaceSizeChanges;
+    return QObject::eventFilter(watched, event);
+}
+
 bool WindowEvents::event(QEvent* event) {
     WindowRecord* record = RecordOf(hwnd_);
     switch (int(event->type())) {

@@ -8,6 +8,11 @@ QWindow* GetNativeSurface(HWND hwnd) {
     return record ? record->surface.data() : nullptr;
 }
 
+unsigned long SurfaceSizeChanges(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->surfaceSizeChanges : 0;
+}
+
 int GetSurfacePixelFormat(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     return record ? record->pixelFormat : 0;

@@ -12,6 +12,9 @@ QWindow* GetNativeSurface(HWND hwnd);
 int GetSurfacePixelFormat(HWND hwnd);
 // A window takes its pixel format once, for good.
 bool SetSurfacePixelFormat(HWND hwnd, int format);
+// How many times the view's native surface has been given a new size,
+// counted when the size is asked for, before the surface hears of it.
+unsigned long SurfaceSizeChanges(HWND hwnd);
 
 // Sent to a view's surface before the first frame drawn after its size
 // changed, so that whoever draws there can catch up with the new size.

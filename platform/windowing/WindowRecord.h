@@ -30,6 +30,8 @@ class WindowEvents : public QObject {
 public:
     explicit WindowEvents(HWND hwnd) : hwnd_(hwnd) {}
     bool event(QEvent* event) override;
+    // On a view's container: counts the sizes it gives the native surface.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND hwnd_;
@@ -63,6 +65,10 @@ struct WindowRecord {
     int pixelFormat = 0;
     SIZE lastSize{-1, -1};  // the size WM_SIZE last reported
     bool surfaceResized = false;
+    // How many times the view's container gave its native surface a new
+    // size. The surface itself hears of each only once the display server
+    // has answered, a frame or more later.
+    unsigned long surfaceSizeChanges = 0;
     // A modal window closed over this view: its next paint waits for the
     // expose of what was covered, until this runs out (UncoverPaint.cpp).
     std::optional<QElapsedTimer> uncoverWait;

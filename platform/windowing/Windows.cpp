@@ -87,6 +87,7 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
         container->setFocusPolicy(Qt::StrongFocus);
         container->setMinimumSize(1, 1);
+        container->installEventFilter(record->events.get());
         record->surface = surface;
         record->widget = container;
         if (auto* frame = qobject_cast<QMainWindow*>(parentWidget)) {

@@ -134,6 +134,49 @@ TEST_F(Startup, ResizeRepaintsOnlyWhenShrinking) {
     EXPECT_EQ(viewport[2], rc.right - 20);
 }
 
+// A view given a new size is bound to its window again before its next
+// frame, so that the driver takes the size; unless a frame drawn after the
+// resize and before the view heard of it took the size already, since
+// binding again then makes the driver allocate the window's buffers a second
+// time, the new ones before it frees the old.
+TEST_F(Startup, AResizedViewIsBoundAgainOnceUnlessAFrameAlreadyTookTheNewSize) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    CGyrolithView* view = View();
+    RECT start;
+    GetClientRect(view->m_hWnd, &start);
+    SetCallTracing(true);
+    struct Case {
+        const char* name;
+        bool frameInBetween;  // a spin tick draws before the view hears of its size
+        size_t binds;
+    };
+    const Case cases[] = {{"the view hears first", false, 1}, {"a frame in between", true, 0}};
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = int(start.right) - 40 - 30 * step++, height = int(start.bottom) - 30;
+        TakeCallTrace();
+        // The container gives the native window its size at once; the
+        // window hears of it when the server's answer comes in.
+        ASSERT_TRUE(SetWindowPos(view->m_hWnd, 0, 0, width, height));
+        if (c.frameInBetween)
+            view->RenderScene();
+        const unsigned long presented = FramesPresented();
+        ASSERT_TRUE(PumpUntil([&] {
+            RECT rc;
+            GetClientRect(view->m_hWnd, &rc);
+            return rc.right == width && rc.bottom == height && FramesPresented() > presented;
+        })) << "the view repaints at its new size";
+        const std::vector<std::string> trace = TakeCallTrace();
+        EXPECT_EQ(size_t(std::count(trace.begin(), trace.end(), "bind view surface again")), c.binds);
+        const Pixels frame = ReadFrame();
+        EXPECT_EQ(frame.width, width);
+        EXPECT_EQ(frame.height, height);
+        EXPECT_GT(LitPixels(frame), width * height / 50) << "the frame at the new size is drawn";
+    }
+}
+
 TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitForFirstFrame());
