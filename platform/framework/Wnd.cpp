@@ -5,6 +5,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -78,6 +79,20 @@ LRESULT AfxHandleHandlerException(CWnd* window, UINT message, const char* what) 
     return 0;
 }
 
+LRESULT CWnd::ReportHandlerFailure(UINT message, const char* what, const bool& deleted) {
+    if (deleted)
+        return AfxHandleHandlerException(nullptr, message, what);
+    if (m_showingHandlerFailure) {
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), what && *what ? what : "An unexpected error occurred.");
+        return 0;
+    }
+    m_showingHandlerFailure = true;
+    const LRESULT result = AfxHandleHandlerException(this, message, what);
+    if (!deleted)  // the window may have gone while the box was open
+        m_showingHandlerFailure = false;
+    return result;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CurrentMessage saved = m_currentMsg;
     m_currentMsg = {message, wParam, lParam};
@@ -91,11 +106,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!OnWndMsg(message, wParam, lParam, &result))
             result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
     } catch (const std::bad_alloc&) {
-        result = AfxHandleHandlerException(deleted ? nullptr : this, message, "Out of memory.");
+        result = ReportHandlerFailure(message, "Out of memory.", deleted);
     } catch (const std::exception& error) {
-        result = AfxHandleHandlerException(deleted ? nullptr : this, message, error.what());
+        result = ReportHandlerFailure(message, error.what(), deleted);
     } catch (...) {
-        result = AfxHandleHandlerException(deleted ? nullptr : this, message, nullptr);
+        result = ReportHandlerFailure(message, nullptr, deleted);
     }
     if (deleted) {
         // Tell the callers further up the stack, which handle messages of

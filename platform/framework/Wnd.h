@@ -87,6 +87,12 @@ protected:
 private:
     // Set by the destructor: the innermost WindowProc running for this object.
     bool* m_deletedWhileHandling = nullptr;
+    // A handler's failure is being shown in a message box. The box's own
+    // loop goes on delivering this window's messages (a timer's ticks among
+    // them); a handler failing again meanwhile is reported on stderr, not in
+    // a box stacked on the first.
+    bool m_showingHandlerFailure = false;
+    LRESULT ReportHandlerFailure(UINT message, const char* what, const bool& deleted);
 };
 
 // What happens when a handler lets an exception out.
