@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 using namespace testing_support;
 
@@ -124,8 +126,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     char dir[] = "/tmp/gyrolith-test-XXXXXX";
-    if (mkdtemp(dir))
+    const bool madeDir = mkdtemp(dir) != nullptr;
+    if (madeDir)
         setenv("XDG_CONFIG_HOME", dir, 1);
     // Each test makes its platform and ends it (TestSupport.h).
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (madeDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    return result;
 }
