@@ -9,6 +9,8 @@
 //   peak RSS     the exited process's maximum resident size (wait4).
 //
 //   startup_bench [rounds=12] [program=the built gyrolith]
+#include "PrivateXvfb.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,46 +49,6 @@ long long NowNs() {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-struct Server {
-    pid_t pid = 0;
-    std::string display;
-};
-
-std::optional<Server> StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
-    Server server;
-    server.pid = fork();
-    if (server.pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", "-br", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        waitpid(server.pid, nullptr, 0);
-        return std::nullopt;
-    }
-    server.display = ":" + number;
-    return server;
-}
-
-void StopXvfb(const Server& server) {
-    kill(server.pid, SIGTERM);
-    waitpid(server.pid, nullptr, 0);
-}
-
 // The mapped top-level window that takes part in WM_DELETE_WINDOW.
 Window FindClosableWindow(Display* display, Atom deleteWindow) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -122,14 +84,14 @@ struct Sample {
 std::string g_probe, g_configDir;
 
 std::optional<Sample> RunOnce(const std::string& binary, std::string& failure) {
-    const std::optional<Server> server = StartXvfb();
+    const std::optional<PrivateXvfb> server = StartPrivateXvfb({"-noreset"}, /*quiet=*/true);
     if (!server) {
         failure = "Xvfb did not start";
         return std::nullopt;
     }
     int probe[2];
     if (pipe(probe) != 0) {
-        StopXvfb(*server);
+        StopPrivateXvfb(*server);
         failure = "pipe";
         return std::nullopt;
     }
@@ -205,7 +167,7 @@ std::optional<Sample> RunOnce(const std::string& binary, std::string& failure) {
     }
     close(probe[0]);
     close(pidfd);
-    StopXvfb(*server);
+    StopPrivateXvfb(*server);
     return sample;
 }
 

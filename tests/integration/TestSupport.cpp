@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "PrivateXvfb.h"
+
 #include "platform/framework/Platform.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"
@@ -11,17 +13,15 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <optional>
+#include <utility>
 
 namespace testing_support {
 
 namespace {
-pid_t g_xvfb = 0;
+std::optional<PrivateXvfb> g_xvfb;
 char g_arg0[] = "gyrolith";
 char* g_argv[] = {g_arg0, nullptr};
 
@@ -53,37 +53,16 @@ void AnswerMessageBoxes() {
 }  // namespace
 
 bool StartPrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
+    g_xvfb = StartPrivateXvfb({"-noreset"});
+    if (!g_xvfb)
         return false;
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        // The server goes with the test process, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", "-br", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", g_xvfb->display.c_str(), 1);
     return true;
 }
 
 void StopPrivateXServer() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
+    if (g_xvfb)
+        StopPrivateXvfb(*std::exchange(g_xvfb, std::nullopt));
 }
 
 bool StartPlatform() {

@@ -1,5 +1,7 @@
 #include "PrivateServers.h"
 
+#include "PrivateXvfb.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,28 +20,12 @@ std::string g_runtimeDir;
 }  // namespace
 
 bool StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0)
+    const std::optional<PrivateXvfb> server = StartPrivateXvfb();
+    if (!server)
         return false;
-    g_server = fork();
-    if (g_server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "+extension", "GLX", "-br", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return false;
+    g_server = server->pid;
     unsetenv("WAYLAND_DISPLAY");
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", server->display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }
