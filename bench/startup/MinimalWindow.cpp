@@ -4,7 +4,7 @@
 // OpenGL surface and a compatibility-profile context, which draws the same
 // first frame: the same projection, light and material and the tetrahedron
 // from the same shape kit.
-#include "platform/shapes/AuxShapes.h"
+#include "FirstScene.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -16,15 +16,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include <GL/glu.h>
-
 namespace {
-
-const GLfloat kEmission[] = {0.1f, 0.1f, 0.1f, 0.1f};
-const GLfloat kSpecular[] = {0.0001f, 0.0001f, 0.0001f, 0.0001f};
-const GLfloat kDiffuse[] = {0.2f, 0.2f, 0.0f, 1.0f};
-const GLfloat kLightPosition[] = {1.0f, 1.0f, -0.5f, -1.0f};
-const GLfloat kAmbient[] = {0.3f, 1.0f, -1.0f, -1.0f};
 
 class SceneWindow : public QWindow {
 public:
@@ -55,18 +47,7 @@ private:
         context_->setFormat(format);
         context_->create();
         context_->makeCurrent(this);
-        glClearDepth(1.0);
-        glEnable(GL_DEPTH_TEST);
-        glMaterialfv(GL_FRONT, GL_EMISSION, kEmission);
-        glMaterialfv(GL_FRONT, GL_SPECULAR, kSpecular);
-        glMaterialf(GL_FRONT, GL_SHININESS, 5.0f);
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, kDiffuse);
-        glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kAmbient);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
-        glDepthFunc(GL_LESS);
-        glShadeModel(GL_SMOOTH);
+        SetUpFirstScene();
     }
 
     void Render() {
@@ -76,20 +57,7 @@ private:
         const int w = int(width() * devicePixelRatio()), h = int(height() * devicePixelRatio());
         if (h <= 0)
             return;
-        glViewport(0, 0, w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(w) / double(h), 3.0, 7.0);
-        glMatrixMode(GL_MODELVIEW);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPushMatrix();
-        glTranslatef(0.0f, 0.0f, -5.0f);
-        glRotatef(-2.0f, 1.0f, 0.0f, 0.0f);
-        glTranslatef(0.0f, 1.0f, 0.0f);
-        auxSolidTetrahedron(1.0);
-        glPopMatrix();
-        glFinish();
+        DrawFirstScene(w, h);
         context_->swapBuffers(this);
     }
 
