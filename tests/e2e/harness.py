@@ -326,8 +326,7 @@ def start_openbox(display, workdir, timeout=20):
     """Starts openbox on the display with a private configuration (no user
     file is read: its XDG folders point into workdir) and waits until it
     manages windows; returns the process."""
-    if shutil.which("openbox") is None:
-        raise HarnessError("openbox is not installed (tools/install-deps installs it)")
+    openbox = required_tool("openbox")
     config = openbox_config(workdir)
     env = dict(os.environ)
     for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
@@ -339,7 +338,7 @@ def start_openbox(display, workdir, timeout=20):
     # managed the windows already there.
     ready = os.path.join(workdir, "openbox.ready")
     log = open(os.path.join(workdir, "openbox.log"), "wb")
-    process = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config,
+    process = subprocess.Popen([openbox, "--sm-disable", "--config-file", config,
                                 "--startup", f"touch {shlex.quote(ready)}"],
                                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                start_new_session=True)
@@ -386,22 +385,35 @@ class Session:
 
     # lifetime
 
+    WORKDIR_PREFIX = "gyrolith-e2e-"
+
     def __enter__(self):
         try:
-            self.workdir = tempfile.mkdtemp(prefix="gyrolith-e2e-")
+            self.workdir = tempfile.mkdtemp(prefix=self.WORKDIR_PREFIX)
             self.config_dir = os.path.join(self.workdir, "config")
             self.runtime_dir = os.path.join(self.workdir, "runtime")
             os.makedirs(self.config_dir)
             os.makedirs(self.runtime_dir, mode=0o700)
-            self.xvfb, self.display = start_xvfb(self.screen, extra_args=self.xvfb_args)
-            if self.window_manager:
-                self.wm = start_openbox(self.display, self.workdir)
+            os.chmod(self.runtime_dir, 0o700)
+            self._start_servers()
             if self.binary:
                 self.launch()
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def _start_servers(self):
+        """The display server, and what else runs beside it, for the program."""
+        self.xvfb, self.display = start_xvfb(self.screen, extra_args=self.xvfb_args)
+        if self.window_manager:
+            self.wm = start_openbox(self.display, self.workdir)
+
+    def _stop_servers(self):
+        _stop(self.wm)
+        self.wm = None
+        _stop(self.xvfb)
+        self.xvfb = None
 
     def __exit__(self, *exc):
         report = None
@@ -411,10 +423,7 @@ class Session:
                 self._collect_output()
             except HarnessError as error:
                 report = error
-        _stop(self.wm)
-        self.wm = None
-        _stop(self.xvfb)
-        self.xvfb = None
+        self._stop_servers()
         if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
             shutil.rmtree(self.workdir, ignore_errors=True)
         if report and exc[0] is None:

@@ -96,39 +96,16 @@ class WestonSession(harness.Session):
         self.weston = self.bus = self.a11y = None
         self.bus_address = None
 
-    def __enter__(self):
-        try:
-            self.workdir = tempfile.mkdtemp(prefix="gyrolith-e2e-wayland-")
-            self.config_dir = os.path.join(self.workdir, "config")
-            self.runtime_dir = os.path.join(self.workdir, "runtime")
-            os.makedirs(self.config_dir)
-            os.makedirs(self.runtime_dir, mode=0o700)
-            os.chmod(self.runtime_dir, 0o700)
-            self._start_buses()
-            self._start_weston()
-            if self.binary:
-                self.launch()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
+    WORKDIR_PREFIX = "gyrolith-e2e-wayland-"
 
-    def __exit__(self, *exc):
-        report = None
-        if self.process is not None:
-            harness._stop(self.process)
-            try:
-                self._collect_output()
-            except harness.HarnessError as error:
-                report = error
+    def _start_servers(self):
+        self._start_buses()
+        self._start_weston()
+
+    def _stop_servers(self):
         for process in (self.weston, self.a11y, self.bus):
             harness._stop(process)
         self.weston = self.a11y = self.bus = None
-        if self.workdir and not os.environ.get("GYROLITH_E2E_KEEP"):
-            shutil.rmtree(self.workdir, ignore_errors=True)
-        if report and exc[0] is None:
-            raise report
-        return False
 
     def _start_buses(self):
         socket = os.path.join(self.runtime_dir, "bus")
