@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -26,10 +27,17 @@ protected:
         // Only the events looked at here: others reach the filter while the
         // bar is being destroyed, when it is a bar no more.
         const QEvent::Type type = event->type();
-        if ((type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::Move) ||
+        if ((type != QEvent::Show && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+             type != QEvent::Move) ||
             watched != bar_ || !bar_->isWindow())
             return QObject::eventFilter(watched, event);
         switch (type) {
+        case QEvent::Show:
+            // The toolkit shows the bar again as a plain floating window when
+            // a drag out of the frame ends; it is decorated before it is
+            // mapped, so that the window manager meets it once.
+            Decorate();
+            break;
         case QEvent::MouseButtonRelease:
             // A drag out of the frame ends here; the toolkit gives the bar its
             // floating flags once the release is handled.
@@ -65,15 +73,19 @@ private:
         const Qt::WindowFlags flags = bar_->windowFlags();
         if (decorated_ || (flags & Qt::X11BypassWindowManagerHint) || QWidget::mouseGrabber() == bar_)
             return;  // still being dragged, or done already
-        const QPoint where = bar_->pos();
-        bar_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        // A tool bar's window: no minimize or maximize from the manager. The
-        // type goes on the native window before it is mapped.
-        bar_->winId();
+        // The new flags go to the bar's window as it stands. Setting them
+        // on the widget would hide the bar and show it again, and a window
+        // unmapped and mapped again while the window manager is still
+        // taking it on can be left unmapped by the manager: the bar vanished.
+        // A tool bar's window: no minimize or maximize from the manager.
+        const Qt::WindowFlags decorated =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        bar_->overrideWindowFlags(decorated);
+        if (QWindow* window = bar_->windowHandle())
+            window->setFlags(decorated);
+        // The window type after the flags, which set a type of their own.
         bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
         bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
-        bar_->move(where);
-        bar_->show();
         decorated_ = true;
     }
 

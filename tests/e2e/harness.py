@@ -611,8 +611,19 @@ class Session:
 
     def click(self, x, y, window=None, button=1):
         """Clicks at (x, y) relative to the window (to the screen without one)."""
-        where = ["--window", window] if window is not None else []
-        self.xdotool("mousemove", "--sync", *where, x, y, "click", button)
+        if window is None:
+            self.move_pointer(x, y)
+            self.xdotool("click", button)
+            return
+        self.xdotool("mousemove", "--sync", "--window", window, x, y, "click", button)
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) on the screen and waits until it is
+        there. xdotool's --sync waits for the pointer to move, 15 s in vain
+        when it is there already (where a drag ended, say)."""
+        here = dict(item.split("=", 1) for item in self.xdotool("getmouselocation", "--shell").split())
+        if (int(here["X"]), int(here["Y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
 
     def close(self, window=None):
         """Asks the window (default: the main window) to close with

@@ -36,7 +36,7 @@ class ModalFocusTest(unittest.TestCase):
             cases = (
                 ("Ctrl+P", "Settings", "Escape", lambda: s.key("ctrl+p")),
                 ("the bar's Settings button", "Settings", "Return",
-                 lambda: s.xdotool("mousemove", "--sync", *self.bar_button(s, bar, 2), "click", 1)),
+                 lambda: s.click(*self.bar_button(s, bar, 2))),
                 ("the About menu item", "About Gyrolith", "Return",
                  lambda: (s.click(30, 8, window=w), time.sleep(0.4), s.key("Up", "Return"))),
             )
@@ -44,7 +44,7 @@ class ModalFocusTest(unittest.TestCase):
                 for attempt in range(3):
                     with self.subTest(how=how, attempt=attempt):
                         # A click on the floating bar's grip makes it the active window.
-                        s.xdotool("mousemove", "--sync", bx + 4, by + bh // 2, "click", 1)
+                        s.click(bx + 4, by + bh // 2)
                         time.sleep(0.3)
                         opener()
                         dialog = s.wait_for_window(title, timeout=10, transient=True)

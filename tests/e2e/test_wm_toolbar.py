@@ -23,7 +23,7 @@ def grip(s, w):
 
 
 def drag(s, start, end, steps=20):
-    s.xdotool("mousemove", "--sync", *start)
+    s.move_pointer(*start)
     time.sleep(0.2)
     s.xdotool("mousedown", 1)
     time.sleep(0.2)
@@ -35,15 +35,26 @@ def drag(s, start, end, steps=20):
     s.xdotool("mouseup", 1)
 
 
+def docked(s, w):
+    """The bar is in the frame: no floating window, and the view starts
+    below a toolbar row."""
+    return not s.find_windows(TITLE) and s.view_region(w)[1] > 30
+
+
 def float_bar(s, w):
     """Drags the docked bar out by its grip; returns the floating window.
     On a loaded machine a drag may start before the bar takes the press,
-    so it is tried again, as a user would."""
+    so while the bar is still in the frame it is tried again, as a user
+    would. A bar that left the frame must show as a window of its own."""
     for attempt in range(3):
         x, y, _, _ = s.window_geometry(w)
         drag(s, grip(s, w), (x + 300, y + 300))
         if wait_until(lambda: s.find_windows(TITLE), timeout=5):
             break
+        if not docked(s, w):
+            raise AssertionError("the bar left the frame but shows nowhere: "
+                                 f"windows named {TITLE!r}: {s.find_windows(TITLE, toplevel=False)}, "
+                                 f"none of them on screen")
     return s.wait_for_window(TITLE, timeout=5, transient=None)
 
 
@@ -62,11 +73,6 @@ class FloatingToolBarTest(unittest.TestCase):
 
     def float_bar(self, s, w):
         return float_bar(s, w)
-
-    def docked(self, s, w):
-        """The bar is back in the frame: no floating window, and the view
-        starts below a toolbar row again."""
-        return not s.find_windows(TITLE) and s.view_region(w)[1] > 30
 
     def test_floating_bar_has_caption_and_close_box_and_comes_back_from_the_menu(self):
         with harness.Session(self.binary, window_manager=True) as s:
@@ -105,8 +111,8 @@ class FloatingToolBarTest(unittest.TestCase):
         with harness.Session(self.binary, window_manager=True) as s:
             w = s.wait_for_window("Gyrolith")
             s.wait_for_first_frame(w)
-            for how in ("drag the caption", "double-click"):
-                with self.subTest(how=how):
+            for round, how in enumerate(("drag the caption", "double-click") * 3):
+                with self.subTest(how=how, round=round // 2):
                     bar = self.float_bar(s, w)
                     bx, by, bw, bh = s.window_geometry(bar)
                     top = s.window_cardinals(bar, "_NET_FRAME_EXTENTS")[2]
@@ -115,9 +121,9 @@ class FloatingToolBarTest(unittest.TestCase):
                         caption = (bx + bw // 2, by - top // 2)
                         drag(s, caption, (x + width // 2, y + 30))
                     else:
-                        s.xdotool("mousemove", "--sync", bx + 4, by + bh // 2, "click", "--repeat", 2,
-                                  "--delay", 80, 1)
-                    self.assertTrue(wait_until(lambda: self.docked(s, w)), f"{how} docks the bar")
+                        s.move_pointer(bx + 4, by + bh // 2)
+                        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+                    self.assertTrue(wait_until(lambda: docked(s, w)), f"{how} docks the bar")
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0)
 
