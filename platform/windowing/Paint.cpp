@@ -13,7 +13,7 @@ bool CanPaint(const WindowRecord& record) {
     if (record.kind == WindowKind::View) {
         // What is drawn before the frame itself is on screen is lost.
         QWindow* top = record.widget ? record.widget->window()->windowHandle() : nullptr;
-        return record.surface && record.surface->isExposed() && top && top->isExposed();
+        return record.surface && record.surface->isExposed() && top && top->isExposed() && !record.awaitingExpose;
     }
     return record.widget && record.widget->isVisible();
 }

@@ -4,6 +4,8 @@
 #include "platform/windowing/SurfaceExposure.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QTimer>
 
 void FrameWidget::WatchExposure() {
     if (QWindow* handle = windowHandle(); handle && !watching_) {
@@ -12,13 +14,48 @@ void FrameWidget::WatchExposure() {
     }
 }
 
+namespace {
+
+// How long a view waits, on X11, for its own expose after its frame was
+// mapped: long enough for a loaded server, short enough not to be seen
+// should the expose never come (a server that kept the view's contents).
+constexpr int kViewExposeWaitMs = 250;
+
+}  // namespace
+
 bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose)
-        if (WindowRecord* frame = RecordOf(hwnd_)) {
-            RevealViewSurface(frame->client);
-            if (WindowRecord* client = RecordOf(frame->client); client && client->updatePending)
-                SchedulePaint(*client);
-        }
+    if (event->type() != QEvent::Expose)
+        return QMainWindow::eventFilter(watched, event);
+    const bool mapped = windowHandle() && windowHandle()->isExposed() && !exposed_;
+    exposed_ = windowHandle() && windowHandle()->isExposed();
+    WindowRecord* frame = RecordOf(hwnd_);
+    if (!frame)
+        return QMainWindow::eventFilter(watched, event);
+    RevealViewSurface(frame->client);
+    WindowRecord* client = RecordOf(frame->client);
+    if (!client)
+        return QMainWindow::eventFilter(watched, event);
+    if (mapped && client->kind == WindowKind::View &&
+        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // The view's window becomes viewable with the frame's, and the
+        // server's expose for it follows the frame's, at times in a later
+        // read. Painting before it would draw one frame now and the next
+        // for that expose, each turning the solid on.
+        client->awaitingExpose = true;
+        const unsigned wait = ++client->exposeWaits;
+        const HWND view = frame->client;
+        QTimer::singleShot(kViewExposeWaitMs, client->events.get(), [view, wait] {
+            WindowRecord* waiting = RecordOf(view);
+            if (!waiting || !waiting->awaitingExpose || waiting->exposeWaits != wait)
+                return;
+            waiting->awaitingExpose = false;
+            if (waiting->updatePending)
+                SchedulePaint(*waiting);
+        });
+    } else if (client->updatePending) {
+        // An update that waited for the frame to appear goes ahead.
+        SchedulePaint(*client);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -43,7 +80,8 @@ void FrameWidget::changeEvent(QEvent* event) {
 void SurfaceWindow::exposeEvent(QExposeEvent*) {
     NoteCall("expose");
     // Uncovered or first shown: the whole window needs painting.
-    if (isExposed() && RecordOf(hwnd_)) {
+    if (WindowRecord* record = RecordOf(hwnd_); record && isExposed()) {
+        record->awaitingExpose = false;
         UncoverArrived(hwnd_);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }

@@ -45,6 +45,7 @@ protected:
 private:
     HWND hwnd_;
     bool watching_ = false;
+    bool exposed_ = false;  // the frame's window was exposed at its last expose
 };
 
 // The view's native window with an OpenGL surface.

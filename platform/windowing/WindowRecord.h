@@ -72,6 +72,11 @@ struct WindowRecord {
     // A modal window closed over this view: its next paint waits for the
     // expose of what was covered, until this runs out (UncoverPaint.cpp).
     std::optional<QElapsedTimer> uncoverWait;
+    // On X11, the view's frame was mapped and the view's own expose, which
+    // follows, has not come yet: the view does not paint before it, or a
+    // while (QtAdapters.cpp). Counted so that an older wait ends no newer.
+    bool awaitingExpose = false;
+    unsigned exposeWaits = 0;
     DeviceContext dc;
 };
 

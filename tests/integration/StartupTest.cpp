@@ -1,13 +1,17 @@
 // Start-up, the frame, the view's OpenGL set-up, resizing and closing.
 #include "TestSupport.h"
 
+#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowWidgets.h"
 
+#include <QExposeEvent>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +179,33 @@ TEST_F(Startup, AResizedViewIsBoundAgainOnceUnlessAFrameAlreadyTookTheNewSize) {
         EXPECT_EQ(frame.height, height);
         EXPECT_GT(LitPixels(frame), width * height / 50) << "the frame at the new size is drawn";
     }
+}
+
+// The view's window becomes viewable with the frame's, and the server's
+// expose for it can reach the program in a later read than the frame's.
+// Start-up still draws one first frame, for the view's expose.
+TEST_F(Startup, AViewExposedAfterItsFrameDrawsOneFirstFrame) {
+    // Holds the view's exposes back until told to let them through.
+    struct LateExposes : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Expose && !open; }
+        bool open = false;
+    } late;
+    ASSERT_TRUE(StartProgram());
+    QWindow* surface = GetNativeSurface(View()->m_hWnd);
+    QWindow* frame = GetWindowWidget(Frame()->m_hWnd)->windowHandle();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(frame, nullptr);
+    surface->installEventFilter(&late);
+    ASSERT_TRUE(PumpUntil([&] { return frame->isExposed() && surface->isExposed(); }));
+    Pump(20);
+    EXPECT_EQ(FramesPresented(), 0u) << "the view waits for its own expose";
+    late.open = true;
+    QExposeEvent expose(QRect(QPoint(), surface->size()));
+    QCoreApplication::sendEvent(surface, &expose);
+    ASSERT_TRUE(PumpUntil([] { return FramesPresented() > 0; }));
+    Pump(400);
+    EXPECT_EQ(FramesPresented(), 1u);
+    EXPECT_GT(LitPixels(ReadFrame()), 0);
 }
 
 TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
