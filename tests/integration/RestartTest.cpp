@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 using namespace testing_support;
@@ -29,6 +30,14 @@ long PeakRssKiB() {
         if (line.rfind("VmHWM:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// What the process holds on its heap now, in KiB: a start and close that
+// leave memory behind add to it, while the peak above also rises with a
+// passing burst (buffers allocated while the server was slow to answer).
+long HeapInUseKiB() {
+    const struct mallinfo2 heap = mallinfo2();
+    return long((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 struct FrameDifference {
@@ -67,9 +76,13 @@ std::vector<XWindowInfo> WindowsOf(unsigned long client) {
 TEST_F(Restart, TwentyStartsAndClosesDrawTheSameFirstFrameAndLeaveNothingBehind) {
     constexpr int kCycles = 20;
     Pixels reference;
-    long peakAfterFifth = 0;
+    long peakAfterFifth = 0, heapAfterFifth = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        if (cycle == 6) {
+            peakAfterFifth = PeakRssKiB();
+            heapAfterFifth = HeapInUseKiB();
+        }
         ASSERT_TRUE(StartPlatform());
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(WaitForFirstFrame());
@@ -113,16 +126,16 @@ TEST_F(Restart, TwentyStartsAndClosesDrawTheSameFirstFrameAndLeaveNothingBehind)
         EndPlatform();
         EXPECT_EQ(qApp, nullptr);
         EXPECT_TRUE(WindowsOf(client).empty()) << Describe(WindowsOf(client));
-
-        if (cycle == 5)
-            peakAfterFifth = PeakRssKiB();
     }
-    const long growth = PeakRssKiB() - peakAfterFifth;
-    std::printf("peak RSS after cycle 5: %ld KiB, after cycle %d: %ld KiB, growth %ld KiB\n", peakAfterFifth,
-                kCycles, peakAfterFifth + growth, growth);
-    // The sanitizer's quarantine holds freed memory back by design; the plain
-    // build measures.
+    const long growth = HeapInUseKiB() - heapAfterFifth;
+    std::printf("heap in use after cycle 5: %ld KiB, after cycle %d: %ld KiB, growth %ld KiB; "
+                "peak RSS after cycle 5: %ld KiB, after cycle %d: %ld KiB\n",
+                heapAfterFifth, kCycles, heapAfterFifth + growth, growth, peakAfterFifth, kCycles, PeakRssKiB());
+    // The sanitizer's allocator keeps its own books; the plain build measures.
+    // The GL driver, loaded once for the process, keeps some 30 KiB of every
+    // context made in it (reachable from its own state, so no leak report
+    // names it); a window, document or context of ours left behind is more.
     if (!std::getenv("GYROLITH_SANITIZED")) {
-        EXPECT_LT(growth, 1024);
+        EXPECT_LT(growth, 1024) << "KiB left on the heap by 15 starts and closes";
     }
 }
