@@ -31,10 +31,12 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
     const std::string title = AfxExtractSubString(AfxLoadString(nIDResource), 0);
-    if (!CreateEx(WindowKind::Frame, 0, title.c_str(), dwDefaultStyle, RECT{0, 0, 0, 0}, pParentWnd, 0, pContext))
+    // The menu is the window's from its creation on: WM_CREATE, where the
+    // view and the tool bar are made, finds the frame with its menu bar.
+    const auto menu = AfxFindMenu(nIDResource);
+    if (!CreateEx(WindowKind::Frame, 0, title.c_str(), dwDefaultStyle, RECT{0, 0, 0, 0}, pParentWnd, 0, pContext,
+                  menu.empty() ? nullptr : CreateMenuFromTemplate(menu)))
         return FALSE;  // the frame deleted itself when its window went
-    if (auto menu = AfxFindMenu(nIDResource); !menu.empty())
-        ::SetMenu(m_hWnd, CreateMenuFromTemplate(menu));
     if (auto accelerators = AfxFindAccelerators(nIDResource); !accelerators.empty())
         ::SetWindowAccelerators(m_hWnd, CreateAcceleratorTable(accelerators));
     if (auto icon = AfxFindIcon(nIDResource); !icon.empty())

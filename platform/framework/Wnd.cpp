@@ -4,6 +4,7 @@
 #include "platform/framework/DC.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Menus.h"
 
 #include <cstdio>
 #include <exception>
@@ -30,7 +31,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) { return dynamic_cast<CWnd*>(GetWindowSink(hwn
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CWnd::CreateEx(WindowKind kind, DWORD dwExStyle, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, void* lpParam) {
+                    CWnd* pParentWnd, UINT nID, void* lpParam, HMENU hMenu) {
     CREATESTRUCT cs{};
     cs.lpCreateParams = lpParam;
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
@@ -41,8 +42,11 @@ BOOL CWnd::CreateEx(WindowKind kind, DWORD dwExStyle, LPCSTR lpszWindowName, DWO
     cs.style = LONG(dwStyle);
     cs.dwExStyle = dwExStyle;
     cs.lpszName = lpszWindowName;
-    if (!PreCreateWindow(cs))
+    if (!PreCreateWindow(cs)) {
+        if (hMenu)
+            ::DestroyMenu(hMenu);
         return FALSE;
+    }
     m_dwStyle = DWORD(cs.style);
     WindowCreateParams params;
     params.kind = kind;
@@ -57,6 +61,7 @@ BOOL CWnd::CreateEx(WindowKind kind, DWORD dwExStyle, LPCSTR lpszWindowName, DWO
     params.cy = cs.cy;
     params.sink = this;
     params.createParams = cs.lpCreateParams;
+    params.menu = hMenu;
     // The handle is known to the object from WM_CREATE on, through WindowProc.
     return ::CreateWindowRecord(params) != nullptr;
 }

@@ -20,8 +20,10 @@ public:
     operator HWND() const { return m_hWnd; }
 
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // A frame's menu, when given, is the window's own from its creation on,
+    // before WM_CREATE; the window owns it from then on.
     BOOL CreateEx(WindowKind kind, DWORD dwExStyle, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, void* lpParam = nullptr);
+                  CWnd* pParentWnd, UINT nID, void* lpParam = nullptr, HMENU hMenu = nullptr);
     virtual BOOL DestroyWindow();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

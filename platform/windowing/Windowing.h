@@ -38,6 +38,7 @@ struct WindowCreateParams {
     int x = 0, y = 0, cx = 0, cy = 0;
     MessageSink* sink = nullptr;
     void* createParams = nullptr;
+    HMENU menu = nullptr;  // a frame's menu bar, set before WM_CREATE; the window owns it
 };
 
 // Platform start and message loop. InitPlatform makes the toolkit's

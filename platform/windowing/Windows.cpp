@@ -62,8 +62,11 @@ void FinishDestroy(HWND hwnd) {
 
 HWND CreateWindowRecord(const WindowCreateParams& params) {
     WindowRecord* record = NewRecord(params.kind, params.parent, params.id, params.style, params.title, params.sink);
-    if (!record)
+    if (!record) {
+        if (params.menu)
+            DestroyMenu(params.menu);
         return nullptr;
+    }
     const HWND hwnd = record->handle;
     WindowRecord* parent = RecordOf(params.parent);
     QWidget* parentWidget = parent ? parent->widget.data() : nullptr;
@@ -80,6 +83,8 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
             frame->resize(available.width() * 5 / 8, available.height() * 5 / 8);
         }
         record->widget = frame;
+        if (params.menu)
+            SetMenu(hwnd, params.menu);
         break;
     }
     case WindowKind::View: {

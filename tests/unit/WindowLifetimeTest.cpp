@@ -3,6 +3,7 @@
 // tool bar and an open dialog goes, widgets going with their windows,
 // handles that are never reused, and handlers that destroy their own window.
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Menus.h"
 #include "platform/windowing/WindowSystem.h"
 #include "platform/windowing/WindowWidgets.h"
 
@@ -196,3 +197,36 @@ TEST_F(WindowLifetime, AHandlerThatDestroysItsOwnWindowIsTheLastToTouchIt) {
 }
 
 }  // namespace
+
+// A frame made with its menu has it from WM_CREATE on; when WM_CREATE fails
+// the window takes the menu with it (the sanitized run reports it otherwise).
+TEST_F(WindowLifetime, AFrameMadeWithItsMenuHasItInWmCreateAndAFailedCreationTakesItAlong) {
+    static const MenuItemTemplate kItems[] = {{MenuItemTemplate::Kind::Command, 1, "&Go"}};
+    static const MenuItemTemplate kBar[] = {{MenuItemTemplate::Kind::Popup, 0, "&Menu", kItems}};
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "WM_CREATE fails" : "WM_CREATE goes on");
+        std::vector<std::string> log;
+        Recorder frame("frame", log);
+        const HMENU menu = CreateMenuFromTemplate(kBar);
+        HMENU seenInCreate = nullptr;
+        frame.handler = [&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != WM_CREATE)
+                return std::nullopt;
+            seenInCreate = GetMenu(frame.hwnd);
+            return fail ? -1 : 0;
+        };
+        WindowCreateParams params;
+        params.kind = WindowKind::Frame;
+        params.sink = &frame;
+        params.style = WS_OVERLAPPEDWINDOW;
+        params.menu = menu;
+        const HWND hwnd = CreateWindowRecord(params);
+        EXPECT_EQ(seenInCreate, menu);
+        EXPECT_EQ(hwnd == nullptr, fail);
+        if (hwnd) {
+            EXPECT_EQ(GetMenu(hwnd), menu);
+            DestroyWindow(hwnd);
+        }
+        EXPECT_TRUE(QApplication::allWidgets().isEmpty()) << QApplication::allWidgets().size() << " widgets left";
+    }
+}
