@@ -4,7 +4,7 @@
 // the window it blocks. The request goes with the time of the user's last
 // input, so a window manager that guards against focus stealing grants it.
 // When it is hidden, the view below it waits for the expose of what it
-// covered before painting (UncoverPaint.cpp).
+// covered before painting (ExposeWait.cpp).
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>

@@ -9,11 +9,12 @@
 
 namespace {
 
-bool CanPaint(const WindowRecord& record) {
+bool CanPaint(WindowRecord& record) {
     if (record.kind == WindowKind::View) {
-        // What is drawn before the frame itself is on screen is lost.
+        // What is drawn before the frame itself is on screen is lost, and
+        // what is drawn before an expected expose is drawn again for it.
         QWindow* top = record.widget ? record.widget->window()->windowHandle() : nullptr;
-        return record.surface && record.surface->isExposed() && top && top->isExposed() && !record.awaitingExpose;
+        return record.surface && record.surface->isExposed() && top && top->isExposed() && !AwaitingExpose(record);
     }
     return record.widget && record.widget->isVisible();
 }

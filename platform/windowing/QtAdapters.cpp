@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QTimer>
 
 void FrameWidget::WatchExposure() {
     if (QWindow* handle = windowHandle(); handle && !watching_) {
@@ -14,20 +13,12 @@ void FrameWidget::WatchExposure() {
     }
 }
 
-namespace {
-
-// How long a view waits, on X11, for its own expose after its frame was
-// mapped: long enough for a loaded server, short enough not to be seen
-// should the expose never come (a server that kept the view's contents).
-constexpr int kViewExposeWaitMs = 250;
-
-}  // namespace
-
 bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Expose)
         return QMainWindow::eventFilter(watched, event);
-    const bool mapped = windowHandle() && windowHandle()->isExposed() && !exposed_;
-    exposed_ = windowHandle() && windowHandle()->isExposed();
+    const bool exposed = windowHandle() && windowHandle()->isExposed();
+    const bool mapped = exposed && !exposed_;
+    exposed_ = exposed;
     WindowRecord* frame = RecordOf(hwnd_);
     if (!frame)
         return QMainWindow::eventFilter(watched, event);
@@ -35,27 +26,12 @@ bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
     WindowRecord* client = RecordOf(frame->client);
     if (!client)
         return QMainWindow::eventFilter(watched, event);
-    if (mapped && client->kind == WindowKind::View &&
-        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // The view's window becomes viewable with the frame's, and the
-        // server's expose for it follows the frame's, at times in a later
-        // read. Painting before it would draw one frame now and the next
-        // for that expose, each turning the solid on.
-        client->awaitingExpose = true;
-        const unsigned wait = ++client->exposeWaits;
-        const HWND view = frame->client;
-        QTimer::singleShot(kViewExposeWaitMs, client->events.get(), [view, wait] {
-            WindowRecord* waiting = RecordOf(view);
-            if (!waiting || !waiting->awaitingExpose || waiting->exposeWaits != wait)
-                return;
-            waiting->awaitingExpose = false;
-            if (waiting->updatePending)
-                SchedulePaint(*waiting);
-        });
-    } else if (client->updatePending) {
-        // An update that waited for the frame to appear goes ahead.
+    // On X11 the view's own expose follows its frame's map.
+    if (mapped && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        ExpectExpose(frame->client);
+    // An update that waited for the frame to appear goes ahead.
+    if (client->updatePending)
         SchedulePaint(*client);
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -81,8 +57,7 @@ void SurfaceWindow::exposeEvent(QExposeEvent*) {
     NoteCall("expose");
     // Uncovered or first shown: the whole window needs painting.
     if (WindowRecord* record = RecordOf(hwnd_); record && isExposed()) {
-        record->awaitingExpose = false;
-        UncoverArrived(hwnd_);
+        ExposeArrived(hwnd_);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 }
@@ -106,8 +81,7 @@ bool WindowEvents::event(QEvent* event) {
     case PaintRequest:
         if (record) {
             record->paintPosted = false;
-            if (!DeferPaintForUncover(hwnd_))
-                DispatchPaint(hwnd_);
+            DispatchPaint(hwnd_);
         }
         return true;
     case TimerTick:

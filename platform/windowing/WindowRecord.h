@@ -69,14 +69,9 @@ struct WindowRecord {
     // size. The surface itself hears of each only once the display server
     // has answered, a frame or more later.
     unsigned long surfaceSizeChanges = 0;
-    // A modal window closed over this view: its next paint waits for the
-    // expose of what was covered, until this runs out (UncoverPaint.cpp).
-    std::optional<QElapsedTimer> uncoverWait;
-    // On X11, the view's frame was mapped and the view's own expose, which
-    // follows, has not come yet: the view does not paint before it, or a
-    // while (QtAdapters.cpp). Counted so that an older wait ends no newer.
-    bool awaitingExpose = false;
-    unsigned exposeWaits = 0;
+    // The view's next paint waits for an expose the display server is about
+    // to send, until this runs out (ExposeWait.cpp).
+    std::optional<QElapsedTimer> exposeWait;
     DeviceContext dc;
 };
 
@@ -133,12 +128,14 @@ void ApplyModalFrame(QWidget* window, DWORD style);
 class QToolBar;
 class QMainWindow;
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
-// A modal window closing over a frame's view: the view's next posted paint
-// waits for the expose of what the window covered, or a short while.
+// The view's next paint waits for an expose about to come, or a short while.
+void ExpectExpose(HWND view);
+// A modal window closing over a frame's view: the view waits for the expose
+// of what the window covered.
 void ExpectUncover(QWidget* closing);
-void UncoverArrived(HWND view);
-// True when the posted paint is put off; it is posted again later.
-bool DeferPaintForUncover(HWND view);
+void ExposeArrived(HWND view);
+// True while the view waits for an expected expose.
+bool AwaitingExpose(WindowRecord& view);
 // F10 selects the frame's first menu, as Alt alone does.
 void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
