@@ -38,6 +38,16 @@ class HarnessError(RuntimeError):
     pass
 
 
+def wait_until(predicate, timeout=5):
+    """Polls predicate until it holds or timeout seconds pass; its last answer."""
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def binary_or_skip():
     """The program under test from GYROLITH_BINARY, or skip the calling test."""
     path = os.environ.get("GYROLITH_BINARY")
@@ -505,6 +515,11 @@ class Session:
         if toplevel:
             windows = [w for w in windows if self._is_toplevel(w)]
         return windows
+
+    def top_level_ids(self):
+        """Ids of the root window's children, mapped or not."""
+        out = self.run("xwininfo", "-root", "-children")
+        return {int(m.split()[0], 16) for m in out.splitlines() if m.strip().startswith("0x")}
 
     def _is_toplevel(self, window):
         info = self.run("xwininfo", "-children", "-id", str(window), check=False)

@@ -5,7 +5,7 @@ import time
 import unittest
 
 import harness
-from test_wm_toolbar import TITLE, float_bar, wait_until
+from test_wm_toolbar import TITLE, float_bar
 
 
 class ModalFocusTest(unittest.TestCase):
@@ -25,7 +25,7 @@ class ModalFocusTest(unittest.TestCase):
 
     def closes_on(self, s, title, key):
         s.key(key)  # to whatever has the keyboard, as a user's key press
-        return wait_until(lambda: not s.find_windows(title), timeout=3)
+        return harness.wait_until(lambda: not s.find_windows(title), timeout=3)
 
     def test_modal_windows_take_the_keyboard_after_a_click_on_the_floating_bar(self):
         with harness.Session(self.binary, window_manager=True) as s:
@@ -48,11 +48,11 @@ class ModalFocusTest(unittest.TestCase):
                         time.sleep(0.3)
                         opener()
                         dialog = s.wait_for_window(title, timeout=10, transient=True)
-                        self.assertTrue(wait_until(lambda: self.active_window(s) == dialog, timeout=3),
+                        self.assertTrue(harness.wait_until(lambda: self.active_window(s) == dialog, timeout=3),
                                         f"{title} is the active window")
                         self.assertTrue(self.closes_on(s, title, key), f"{key} reaches {title}")
                         # The view has the keyboard again: the frame's accelerators work.
-                        self.assertTrue(wait_until(lambda: self.active_window(s) == w, timeout=3))
+                        self.assertTrue(harness.wait_until(lambda: self.active_window(s) == w, timeout=3))
                         s.key("ctrl+p")
                         again = s.wait_for_window("Settings", timeout=10, transient=True)
                         self.assertTrue(self.closes_on(s, "Settings", "Escape"))

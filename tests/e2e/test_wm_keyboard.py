@@ -5,7 +5,6 @@ import time
 import unittest
 
 import harness
-from test_wm_toolbar import top_level_ids, wait_until
 
 
 class KeyboardTest(unittest.TestCase):
@@ -18,19 +17,19 @@ class KeyboardTest(unittest.TestCase):
             s.wait_for_first_frame(w)
             for keys in (["alt"], ["F10"]):
                 with self.subTest(keys=keys):
-                    before = top_level_ids(s)
+                    before = s.top_level_ids()
                     s.key(*keys, window=w)
                     time.sleep(0.3)
                     # The first item is selected, not opened; Down opens it.
-                    self.assertFalse([m for m in top_level_ids(s) - before if s._is_viewable(m)])
+                    self.assertFalse([m for m in s.top_level_ids() - before if s._is_viewable(m)])
                     s.key("Down")
-                    self.assertTrue(wait_until(
-                        lambda: [m for m in top_level_ids(s) - before if s._is_viewable(m)]),
+                    self.assertTrue(harness.wait_until(
+                        lambda: [m for m in s.top_level_ids() - before if s._is_viewable(m)]),
                         "the Gyrolith menu opens")
                     # Its first entry, Tetrahedron, is what Return picks: no dialog, menu gone.
                     s.key("Escape", "Escape")
                     time.sleep(0.3)
-                    self.assertFalse([m for m in top_level_ids(s) - before if s._is_viewable(m)])
+                    self.assertFalse([m for m in s.top_level_ids() - before if s._is_viewable(m)])
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0)
 
@@ -51,7 +50,7 @@ class KeyboardTest(unittest.TestCase):
 
             def close_settings(dialog, key):
                 s.key(key, window=dialog)
-                self.assertTrue(wait_until(lambda: not s.find_windows("Settings")))
+                self.assertTrue(harness.wait_until(lambda: not s.find_windows("Settings")))
 
             def settings_after(*keys):
                 """The Settings dialog as it opens after keys and OK: the

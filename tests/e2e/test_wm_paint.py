@@ -6,7 +6,6 @@ import unittest
 
 import glcount
 import harness
-from test_wm_toolbar import wait_until
 
 
 class PaintTest(unittest.TestCase):
@@ -45,7 +44,7 @@ class PaintTest(unittest.TestCase):
                     log.settle()
                     mark = log.mark()
                     finish(s, dialog)
-                    self.assertTrue(wait_until(lambda: not s.find_windows("Settings")))
+                    self.assertTrue(harness.wait_until(lambda: not s.find_windows("Settings")))
                     log.settle()
                     swaps, drawn = log.since(mark)
                     self.assertEqual((swaps, least <= drawn <= most), (drawn, True),

@@ -10,11 +10,6 @@ import harness
 TITLE = "Toolbar"
 
 
-def top_level_ids(s):
-    out = s.run("xwininfo", "-root", "-children")
-    return {int(m.split()[0], 16) for m in out.splitlines() if m.strip().startswith("0x")}
-
-
 def grip(s, w):
     """Where to take the docked bar: its grip, left of the first button."""
     x, y, _, _ = s.window_geometry(w)
@@ -49,22 +44,13 @@ def float_bar(s, w):
     for attempt in range(3):
         x, y, _, _ = s.window_geometry(w)
         drag(s, grip(s, w), (x + 300, y + 300))
-        if wait_until(lambda: s.find_windows(TITLE), timeout=5):
+        if harness.wait_until(lambda: s.find_windows(TITLE), timeout=5):
             break
         if not docked(s, w):
             raise AssertionError("the bar left the frame but shows nowhere: "
                                  f"windows named {TITLE!r}: {s.find_windows(TITLE, toplevel=False)}, "
                                  f"none of them on screen")
     return s.wait_for_window(TITLE, timeout=5, transient=None)
-
-
-def wait_until(predicate, timeout=5):
-    deadline = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.1)
-    return True
 
 
 class FloatingToolBarTest(unittest.TestCase):
@@ -87,23 +73,23 @@ class FloatingToolBarTest(unittest.TestCase):
             self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", actions)
 
             s.close(bar)
-            self.assertTrue(wait_until(lambda: not s.find_windows(TITLE)), "the close box hides the bar")
+            self.assertTrue(harness.wait_until(lambda: not s.find_windows(TITLE)), "the close box hides the bar")
             self.assertTrue(s.find_windows("Gyrolith"), "the program goes on")
 
             # The menu bar's context menu: one entry, with its name written.
-            before = top_level_ids(s)
+            before = s.top_level_ids()
             x, y, width, _ = s.window_geometry(w)
             s.click(width - 60, 8, window=w, button=3)
-            self.assertTrue(wait_until(lambda: top_level_ids(s) - before))
+            self.assertTrue(harness.wait_until(lambda: s.top_level_ids() - before))
             time.sleep(0.3)
-            menu = [m for m in top_level_ids(s) - before if s._is_viewable(m)][0]
+            menu = [m for m in s.top_level_ids() - before if s._is_viewable(m)][0]
             shot = s.screenshot(window=menu)
             # Past the check mark's column, the entry's text draws dark pixels.
             text = (30, 0, shot.width - 30, shot.height)
             dark = sum(1 for p in shot.pixels(text) if max(p) < 100)
             self.assertGreater(dark, 20, "the entry is labelled")
             s.key("Down", "Return")
-            self.assertTrue(wait_until(lambda: s.find_windows(TITLE)), "the entry shows the bar again")
+            self.assertTrue(harness.wait_until(lambda: s.find_windows(TITLE)), "the entry shows the bar again")
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0)
 
@@ -123,7 +109,7 @@ class FloatingToolBarTest(unittest.TestCase):
                     else:
                         s.move_pointer(bx + 4, by + bh // 2)
                         s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-                    self.assertTrue(wait_until(lambda: docked(s, w)), f"{how} docks the bar")
+                    self.assertTrue(harness.wait_until(lambda: docked(s, w)), f"{how} docks the bar")
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0)
 
