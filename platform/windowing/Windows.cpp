@@ -92,6 +92,13 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
         container->setFocusPolicy(Qt::StrongFocus);
         container->setMinimumSize(1, 1);
+        // On X11 the native window hides whatever the frame paints under it:
+        // leaving that part alone spares the frame's first paint and each
+        // resize most of their work. A Wayland compositor may show the
+        // frame's buffer there until the view's surface has caught up with a
+        // resize, so there the frame keeps painting its background.
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            container->setAttribute(Qt::WA_OpaquePaintEvent);
         container->installEventFilter(record->events.get());
         record->surface = surface;
         record->widget = container;

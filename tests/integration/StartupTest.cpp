@@ -6,6 +6,7 @@
 #include "platform/windowing/WindowWidgets.h"
 
 #include <QExposeEvent>
+#include <QPaintEvent>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -206,6 +207,33 @@ TEST_F(Startup, AViewExposedAfterItsFrameDrawsOneFirstFrame) {
     Pump(400);
     EXPECT_EQ(FramesPresented(), 1u);
     EXPECT_GT(LitPixels(ReadFrame()), 0);
+}
+
+// On X11 the view's native window covers what lies under it in the frame:
+// the frame paints its bars and leaves that part alone.
+TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
+    struct Paints : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    QWidget* frame = GetWindowWidget(Frame()->m_hWnd);
+    QWidget* view = GetWindowWidget(View()->m_hWnd);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(view, nullptr);
+    frame->installEventFilter(&paints);
+    frame->repaint();
+    frame->removeEventFilter(&paints);
+    EXPECT_FALSE(paints.painted.isEmpty());
+    const QRect underView(view->mapTo(frame, QPoint()), view->size());
+    EXPECT_FALSE(paints.painted.intersects(underView)) << "painted " << paints.painted.boundingRect().height()
+                                                       << " rows, the view covers rows from "
+                                                       << underView.top();
 }
 
 TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
