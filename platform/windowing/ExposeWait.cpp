@@ -12,14 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace {
-
-// Long enough for a loaded server or window manager to send the expose;
-// short enough not to be seen where none comes.
-constexpr int kExposeWaitMs = 250;
-
-}  // namespace
-
 void ExpectExpose(HWND view) {
     WindowRecord* record = RecordOf(view);
     if (!record || record->kind != WindowKind::View)

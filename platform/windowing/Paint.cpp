@@ -42,9 +42,14 @@ void DispatchPaint(HWND hwnd) {
         return;
     PrepareSurface(*record);
     SendMessage(hwnd, WM_PAINT);
+    record = RecordOf(hwnd);
+    if (!record)
+        return;
     // A handler that did not begin painting must not make the window paint forever.
-    if ((record = RecordOf(hwnd)))
-        record->updatePending = record->erasePending = false;
+    record->updatePending = record->erasePending = false;
+    if (record->kind == WindowKind::View && record->widget)
+        if (auto* frame = dynamic_cast<FrameWidget*>(record->widget->window()))
+            frame->ReleasePaint();
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL erase) {

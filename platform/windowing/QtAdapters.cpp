@@ -4,7 +4,11 @@
 #include "platform/windowing/SurfaceExposure.h"
 
 #include <QCloseEvent>
+#include <QExposeEvent>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <utility>
 
 void FrameWidget::WatchExposure() {
     if (QWindow* handle = windowHandle(); handle && !watching_) {
@@ -32,7 +36,20 @@ bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
     // An update that waited for the frame to appear goes ahead.
     if (client->updatePending)
         SchedulePaint(*client);
+    if (holdingPaint_ || (mapped && client->updatePending && AwaitingExpose(*client))) {
+        if (!std::exchange(holdingPaint_, true))
+            QTimer::singleShot(kExposeWaitMs, this, [this] { ReleasePaint(); });
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FrameWidget::ReleasePaint() {
+    if (!std::exchange(holdingPaint_, false) || !windowHandle())
+        return;
+    // The exposes held back covered the whole window; this one stands for them.
+    QExposeEvent expose(QRect(QPoint(), windowHandle()->size()));
+    QCoreApplication::sendEvent(windowHandle(), &expose);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {

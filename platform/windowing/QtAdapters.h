@@ -36,6 +36,10 @@ public:
     // to appear paints once it has.
     void WatchExposure();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Just mapped, the frame holds its own paint back until its view has
+    // drawn the first frame (or the view's wait for its expose is over):
+    // the scene is what the user waits for, and the bars follow at once.
+    void ReleasePaint();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,6 +50,7 @@ private:
     HWND hwnd_;
     bool watching_ = false;
     bool exposed_ = false;  // the frame's window was exposed at its last expose
+    bool holdingPaint_ = false;
 };
 
 // The view's native window with an OpenGL surface.

@@ -128,7 +128,10 @@ void ApplyModalFrame(QWidget* window, DWORD style);
 class QToolBar;
 class QMainWindow;
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
-// The view's next paint waits for an expose about to come, or a short while.
+// The view's next paint waits for an expose about to come, or a short while:
+// long enough for a loaded server or window manager to send the expose,
+// short enough not to be seen where none comes.
+inline constexpr int kExposeWaitMs = 250;
 void ExpectExpose(HWND view);
 // A modal window closing over a frame's view: the view waits for the expose
 // of what the window covered.

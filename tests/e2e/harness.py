@@ -675,13 +675,16 @@ class Session:
             time.sleep(0.1)
         return region
 
-    def toolbar_button(self, window, index):
+    def toolbar_button(self, window, index, timeout=10):
         """Where to click the toolbar's button `index` (0 Start, 1 Stop,
         2 Settings): the middle of the index-th button image in the toolbar,
-        the band just above the view."""
-        buttons = self.toolbar_buttons(window)
-        if index >= len(buttons):
-            raise HarnessError(f"the toolbar shows {len(buttons)} buttons, not {index + 1}: {buttons}")
+        the band just above the view. Just shown, the frame paints its bars
+        after the view's first frame: this waits for the button to show."""
+        deadline = time.monotonic() + timeout
+        while index >= len(buttons := self.toolbar_buttons(window)):
+            if time.monotonic() > deadline:
+                raise HarnessError(f"the toolbar shows {len(buttons)} buttons, not {index + 1}: {buttons}")
+            time.sleep(0.1)
         x, y, w, h = buttons[index]
         return x + w // 2, y + h // 2
 

@@ -209,6 +209,39 @@ TEST_F(Startup, AViewExposedAfterItsFrameDrawsOneFirstFrame) {
     EXPECT_GT(LitPixels(ReadFrame()), 0);
 }
 
+// Just shown, the frame paints its bars after the view's first frame, and
+// after a short while when the view cannot draw.
+TEST_F(Startup, TheFramePaintsAfterTheViewsFirstFrameOrWithoutIt) {
+    struct FirstPaint : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                frames = FramesPresented();
+                region = static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+        bool painted = false;
+        unsigned long frames = 0;
+        QRegion region;
+    };
+    for (const bool viewShown : {true, false}) {
+        SCOPED_TRACE(viewShown ? "view shown" : "view hidden");
+        ASSERT_TRUE(StartProgram());
+        const unsigned long framesBefore = FramesPresented();
+        if (!viewShown)
+            ShowWindow(View()->m_hWnd, SW_HIDE);
+        FirstPaint first;
+        GetWindowWidget(Frame()->m_hWnd)->installEventFilter(&first);
+        ASSERT_TRUE(PumpUntil([&] { return first.painted; }, 2000)) << "the frame painted";
+        EXPECT_EQ(first.frames - framesBefore, viewShown ? 1u : 0u);
+        auto* bar = GetWindowWidget(Frame()->m_wndToolBar.m_hWnd);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(first.region.contains(bar->geometry())) << "the first paint paints the tool bar";
+        CloseProgram();
+    }
+}
+
 // On X11 the view's native window covers what lies under it in the frame:
 // the frame paints its bars and leaves that part alone.
 TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
