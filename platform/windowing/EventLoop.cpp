@@ -3,11 +3,29 @@
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFontDatabase>
 
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <system_error>
 
+namespace {
+
+// Reading fontconfig's configuration and caches into the toolkit's font
+// database is a good part of a start, and the first window to show waits for
+// it. A thread of its own fills it while this one loads the GL driver and
+// builds the windows; the database is thread-safe, and whoever asks it first
+// waits for the fill. Nothing of ours runs there.
+void FillFontDatabaseAside(WindowSystem::State& system) {
+    try {
+        system.fontFill = std::thread([] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the database fills when first asked.
+    }
+}
+
+}  // namespace
 
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WindowSystem::State* system = LiveWindowSystem();
@@ -33,6 +51,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     system->argv.push_back(nullptr);
     system->argc = argc;
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
+    FillFontDatabaseAside(*system);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
     if (argc > 0)

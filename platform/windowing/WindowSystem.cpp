@@ -31,6 +31,8 @@ WindowSystem::~WindowSystem() {
     StopWatchingTerminationSignals(*state_);
     state_->modalActivation.reset();
     state_->timerWakeup.reset();
+    if (state_->fontFill.joinable())
+        state_->fontFill.join();
     if (state_->app) {
         // Whatever Qt itself still queued for deletion goes now, while the
         // application object that would run it still exists.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct WindowSystem::State {
@@ -22,6 +23,9 @@ struct WindowSystem::State {
     std::vector<std::string> arguments;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> app;
+    // Fills the toolkit's font database at start; joined before the
+    // application object goes.
+    std::thread fontFill;
 
     HandleTable windows;
     TimerSchedule timers;
