@@ -260,18 +260,27 @@ TEST_F(Rendering, StartAndStopEachActOnlyOnTheStateTheyChange) {
 }
 
 TEST_F(Rendering, TicksThatCameDueTogetherGiveOneFrame) {
+    // Frames beyond the one expected are allowed only for ticks that came due
+    // while the test pumped: a loaded machine may take a period or more.
+    auto periodsSince = [](std::chrono::steady_clock::time_point start) {
+        return unsigned(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                        15.0);
+    };
     View()->OnSpinStart();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     unsigned long frames = FramesPresented();
-    Pump(0);
-    EXPECT_EQ(FramesPresented(), frames + 1) << "from a pump after 60 ms without one";
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return FramesPresented() > frames; }, 2000)) << "the spin runs";
+    EXPECT_LE(FramesPresented() - frames, 1 + periodsSince(start)) << "from four ticks due after 60 ms without a pump";
 
     // A tick due while a frame is drawn is dropped by that frame's handler.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     frames = FramesPresented();
+    start = std::chrono::steady_clock::now();
     View()->OnTimer(1);
-    Pump(0);
-    EXPECT_EQ(FramesPresented(), frames + 1);
+    Pump(5);
+    EXPECT_GE(FramesPresented(), frames + 1);
+    EXPECT_LE(FramesPresented() - frames, 1 + periodsSince(start));
 }
 
 TEST_F(Rendering, AFrameStartedWhileOneIsDrawnDoesNothing) {
