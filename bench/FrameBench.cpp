@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,18 +130,27 @@ int main(int argc, char** argv) {
     }
     std::atexit(StopPrivateXServer);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The profile the program writes goes to a folder of the run's own,
+    // removed at the end.
     char dir[] = "/tmp/gyrolith-bench-XXXXXX";
-    if (mkdtemp(dir))
+    const bool ownConfig = mkdtemp(dir) != nullptr;
+    if (ownConfig)
         setenv("XDG_CONFIG_HOME", dir, 1);
-    if (!StartProgram() || !WaitForFirstFrame()) {
+    int status = 0;
+    if (StartProgram() && WaitForFirstFrame()) {
+        const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
+        const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+        FrameCost(frames);
+        TickInterval(seconds);
+    } else {
         std::fprintf(stderr, "the program did not draw\n");
-        return 1;
+        status = 1;
     }
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-    FrameCost(frames);
-    TickInterval(seconds);
     CloseProgram();
     StopPrivateXServer();
-    return 0;
+    if (ownConfig) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    return status;
 }
