@@ -4,7 +4,6 @@
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/Surfaces.h"
 
-#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QWindow>
 
@@ -58,7 +57,7 @@ bool SurfaceWatcher::eventFilter(QObject* watched, QEvent* event) {
         QWindow* surface = GetNativeSurface(hwnd);
         if (surface && surface == watched && surface->isExposed()) {
             QOpenGLContext* context = current->context.get();
-            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            if (ToolkitOnWayland()) {
                 context->doneCurrent();
                 context->makeCurrent(surface);
             } else if (!PresentedAtItsSize(surface, hwnd)) {

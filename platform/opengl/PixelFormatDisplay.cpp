@@ -1,6 +1,5 @@
 #include "platform/opengl/PixelFormatDisplay.h"
-
-#include <QGuiApplication>
+#include "platform/windowing/Surfaces.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -68,7 +67,7 @@ int MatchPixelFormat(const std::vector<PIXELFORMATDESCRIPTOR>& formats, const PI
 }
 
 std::unique_ptr<PixelFormatDisplay> MakePlatformDisplay() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (ToolkitOnWayland())
         return MakeEglDisplay();
     return MakeGlxDisplay();
 }

@@ -2,10 +2,11 @@
 // the receiver of the layer's own posted events.
 #include "platform/windowing/QtAdapters.h"
 #include "platform/windowing/SurfaceExposure.h"
+#include "platform/windowing/Surfaces.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QExposeEvent>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <utility>
@@ -31,7 +32,7 @@ bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
     if (!client)
         return QMainWindow::eventFilter(watched, event);
     // On X11 the view's own expose follows its frame's map.
-    if (mapped && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (mapped && !ToolkitOnWayland())
         ExpectExpose(frame->client);
     // An update that waited for the frame to appear goes ahead.
     if (client->updatePending)

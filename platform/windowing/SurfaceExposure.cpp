@@ -1,15 +1,15 @@
 #include "platform/windowing/SurfaceExposure.h"
 
+#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowRecord.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 
 void RevealViewSurface(HWND view) {
     WindowRecord* record = RecordOf(view);
     if (!record || !record->surface || !record->widget)
         return;
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool wayland = ToolkitOnWayland();
     QWindow* top = record->widget->window()->windowHandle();
     QWindow* surface = record->surface;
     if (!wayland || !top || !top->isExposed() || !surface->isVisible() || surface->isExposed() ||

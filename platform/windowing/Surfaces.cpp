@@ -3,6 +3,8 @@
 
 #include "platform/windowing/WindowSystemState.h"
 
+#include <QGuiApplication>
+
 QWindow* GetNativeSurface(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     return record ? record->surface.data() : nullptr;
@@ -25,3 +27,5 @@ bool SetSurfacePixelFormat(HWND hwnd, int format) {
     record->pixelFormat = format;
     return true;
 }
+
+bool ToolkitOnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }

@@ -16,6 +16,9 @@ bool SetSurfacePixelFormat(HWND hwnd, int format);
 // counted when the size is asked for, before the surface hears of it.
 unsigned long SurfaceSizeChanges(HWND hwnd);
 
+// Whether the toolkit runs on a Wayland compositor rather than an X server.
+bool ToolkitOnWayland();
+
 // Sent to a view's surface before the first frame drawn after its size
 // changed, so that whoever draws there can catch up with the new size.
 inline constexpr QEvent::Type SurfaceResizedEvent = QEvent::Type(QEvent::User + 100);

@@ -3,6 +3,7 @@
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/QtAdapters.h"
+#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         // resize most of their work. A Wayland compositor may show the
         // frame's buffer there until the view's surface has caught up with a
         // resize, so there the frame keeps painting its background.
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        if (!ToolkitOnWayland())
             container->setAttribute(Qt::WA_OpaquePaintEvent);
         container->installEventFilter(record->events.get());
         record->surface = surface;
