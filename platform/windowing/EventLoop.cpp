@@ -8,24 +8,33 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <pthread.h>
 #include <system_error>
-
-namespace {
 
 // Reading fontconfig's configuration and caches into the toolkit's font
 // database is a good part of a start, and the first window to show waits for
-// it. A thread of its own fills it while this one loads the GL driver and
-// builds the windows; the database is thread-safe, and whoever asks it first
-// waits for the fill. Nothing of ours runs there.
+// it. A thread of its own fills it while the view loads the GL driver; the
+// database is thread-safe, and whoever asks it first waits for the fill.
+// Nothing of ours runs there.
+//
+// Not before the frame's menu bar is made: where no session bus runs, the
+// menu bar's look for a global menu makes the D-Bus library fork to start
+// one, and the child inherits every lock as it stood. The C library's
+// allocator takes its locks across a fork, the sanitizers' does not: a fill
+// in the middle of an allocation would leave the child stuck in its first
+// one, and the program waiting for the child for good.
 void FillFontDatabaseAside(WindowSystem::State& system) {
+    if (system.fontFill.joinable())
+        return;
     try {
-        system.fontFill = std::thread([] { QFontDatabase::families(); });
+        system.fontFill = std::thread([] {
+            pthread_setname_np(pthread_self(), kFontFillThreadName);
+            QFontDatabase::families();
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the database fills when first asked.
     }
 }
-
-}  // namespace
 
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WindowSystem::State* system = LiveWindowSystem();
@@ -51,7 +60,6 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     system->argv.push_back(nullptr);
     system->argc = argc;
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
-    FillFontDatabaseAside(*system);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
     if (argc > 0)

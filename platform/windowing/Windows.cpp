@@ -89,6 +89,9 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         break;
     }
     case WindowKind::View: {
+        // The view loads the GL driver next, which takes longer than the fill.
+        if (WindowSystem::State* system = LiveWindowSystem())
+            FillFontDatabaseAside(*system);
         auto* surface = new SurfaceWindow(hwnd);
         QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
         container->setFocusPolicy(Qt::StrongFocus);

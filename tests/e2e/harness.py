@@ -556,8 +556,32 @@ class Session:
                 raise HarnessError(f"the program exited ({self.process.returncode}) before "
                                    f"showing '{name}':\n{self.stderr}")
             if time.monotonic() > deadline:
-                raise HarnessError(f"no window '{name}' within {timeout} s")
+                raise HarnessError(f"no window '{name}' within {timeout} s\n{self.hang_report()}")
             time.sleep(0.05)
+
+    def hang_report(self):
+        """What the running program and its children are doing: their states,
+        stderr so far and every thread's stack, for a test that gave up
+        waiting on it."""
+        if self.process is None or self.process.poll() is not None:
+            return "the program is not running"
+        pids = [self.process.pid]
+        for pid in pids:  # grows with each child found
+            children = _run(["ps", "-o", "pid=", "--ppid", str(pid)], check=False).stdout.split()
+            pids.extend(int(child) for child in children)
+        lines = [_run(["ps", "-o", "pid,ppid,stat,wchan:24,args", "-p", ",".join(map(str, pids))],
+                      check=False).stdout.decode()]
+        lines.append("stderr so far:\n" + self.output()[1])
+        gdb = shutil.which("gdb")
+        for pid in pids:
+            if not gdb:
+                lines.append("no stacks: gdb is not installed (tools/install-deps installs it)")
+                break
+            stacks = _run([gdb, "-p", str(pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                          timeout=120, check=False).stdout.decode(errors="replace")
+            lines.append(f"stacks of {pid}:\n" + "\n".join(
+                line for line in stacks.splitlines() if line.startswith(("#", "Thread"))))
+        return "\n".join(lines)
 
     def window_geometry(self, window):
         """(x, y, width, height) of the window, x and y relative to the root."""

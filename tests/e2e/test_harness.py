@@ -88,6 +88,16 @@ class WindowLifecycleTest(unittest.TestCase):
                 s.wait_for_window(TITLE, timeout=20)
             self.assertLess(time.monotonic() - start, 10)
 
+    def test_program_that_hangs_is_reported_with_its_children_and_stacks(self):
+        harness.required_tool("gdb")
+        with harness.Session("/bin/sh", ["-c", "echo stuck >&2; sleep 60 & wait"]) as s:
+            with self.assertRaises(harness.HarnessError) as raised:
+                s.wait_for_window(TITLE, timeout=2)
+        report = str(raised.exception)
+        self.assertIn("sleep 60", report)
+        self.assertIn("stderr so far:\nstuck", report)
+        self.assertRegex(report, r"stacks of \d+:\n(Thread .*\n)?#0 ")
+
     def test_sessions_are_isolated(self):
         with harness.Session() as a, harness.Session() as b:
             self.assertNotEqual(a.display, b.display)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowWidgets.h"
 
@@ -16,8 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <pthread.h>
+#include <string>
 
 using namespace testing_support;
 
@@ -267,6 +272,47 @@ TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
     EXPECT_FALSE(paints.painted.intersects(underView)) << "painted " << paints.painted.boundingRect().height()
                                                        << " rows, the view covers rows from "
                                                        << underView.top();
+}
+
+// Where no session bus runs (as in CI), the toolkit forks at start to launch
+// one. The child inherits every lock as it stood, and the sanitizers'
+// allocator does not take its own across a fork: no thread of ours may be
+// allocating then. The watch is set before main, so that it sees the first
+// fork of the process, whichever test makes it.
+namespace fork_watch {
+std::atomic<int> forks{0};
+std::atomic<int> forksDuringFontFill{0};
+
+bool FontFillThreadAlive() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == kFontFillThreadName)
+            return true;
+    }
+    return false;
+}
+
+void BeforeFork() {
+    ++forks;
+    if (FontFillThreadAlive())
+        ++forksDuringFontFill;
+}
+
+const bool installed = [] {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return pthread_atfork(BeforeFork, nullptr, nullptr) == 0;
+}();
+}  // namespace fork_watch
+
+TEST_F(Startup, NoForkAtStartComesWhileTheFontDatabaseFills) {
+    ASSERT_TRUE(fork_watch::installed);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForFirstFrame());
+    ASSERT_GT(fork_watch::forks.load(), 0) << "no fork to watch: the toolkit found a session bus after all";
+    EXPECT_EQ(fork_watch::forksDuringFontFill.load(), 0)
+        << "of " << fork_watch::forks.load() << " forks, these came while the font database filled";
 }
 
 TEST_F(Startup, ClosingKillsTheTimerBeforeTheContextGoes) {
