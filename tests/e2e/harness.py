@@ -556,8 +556,25 @@ class Session:
                 raise HarnessError(f"the program exited ({self.process.returncode}) before "
                                    f"showing '{name}':\n{self.stderr}")
             if time.monotonic() > deadline:
-                raise HarnessError(f"no window '{name}' within {timeout} s\n{self.hang_report()}")
+                raise HarnessError(f"no window '{name}' within {timeout} s\n{self._windows_named(name)}"
+                                   f"{self.hang_report()}")
             time.sleep(0.05)
+
+    def _windows_named(self, name):
+        """Every window titled name, mapped or not, with its map state, and
+        whether the window manager still runs: why none was found."""
+        out = self.run("xdotool", "search", "--name", f"^{_ere_escape(name)}$", check=False)
+        lines = []
+        for window in out.split():
+            info = self.run("xwininfo", "-id", window, check=False)
+            state = re.search(r"Map State:\s*(\S+)", info)
+            lines.append(f"window {window} titled '{name}': {state.group(1) if state else 'gone'}")
+        if not lines:
+            lines.append(f"no window titled '{name}', mapped or not")
+        if self.wm is not None:
+            lines.append("the window manager " + ("runs" if self.wm.poll() is None
+                                                   else f"exited ({self.wm.returncode})"))
+        return "\n".join(lines) + "\n"
 
     def hang_report(self):
         """What the running program and its children are doing: their states,
