@@ -280,7 +280,7 @@ TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
 // allocating then. The watch is set before main, so that it sees the first
 // fork of the process, whichever test makes it.
 namespace fork_watch {
-std::atomic<int> forks{0};
+std::atomic<int> forks{0};  // while the toolkit runs
 std::atomic<int> forksDuringFontFill{0};
 
 bool FontFillThreadAlive() {
@@ -295,6 +295,8 @@ bool FontFillThreadAlive() {
 }
 
 void BeforeFork() {
+    if (!QCoreApplication::instance())
+        return;  // the private X server's start, say
     ++forks;
     if (FontFillThreadAlive())
         ++forksDuringFontFill;
@@ -310,7 +312,7 @@ TEST_F(Startup, NoForkAtStartComesWhileTheFontDatabaseFills) {
     ASSERT_TRUE(fork_watch::installed);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitForFirstFrame());
-    ASSERT_GT(fork_watch::forks.load(), 0) << "no fork to watch: the toolkit found a session bus after all";
+    ASSERT_GT(fork_watch::forks.load(), 0) << "the toolkit never forked: it found a session bus after all";
     EXPECT_EQ(fork_watch::forksDuringFontFill.load(), 0)
         << "of " << fork_watch::forks.load() << " forks, these came while the font database filled";
 }
