@@ -60,7 +60,6 @@ WindowSystem::State* LiveWindowSystem();
 // kFontFillThreadName, once per window system; the view's creation calls it,
 // after the frame's menu bar is made.
 void FillFontDatabaseAside(WindowSystem::State& system);
-inline constexpr char kFontFillThreadName[] = "font fill";
 
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals(WindowSystem::State& system);

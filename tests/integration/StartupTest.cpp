@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowWidgets.h"
 
