@@ -590,12 +590,15 @@ class Session:
                       check=False).stdout.decode()]
         lines.append("stderr so far:\n" + self.output()[1])
         gdb = shutil.which("gdb")
+        if not gdb:
+            lines.append("no stacks: gdb is not installed (tools/install-deps installs it)")
+            return "\n".join(lines)
         for pid in pids:
-            if not gdb:
-                lines.append("no stacks: gdb is not installed (tools/install-deps installs it)")
-                break
-            stacks = _run([gdb, "-p", str(pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
-                          timeout=120, check=False).stdout.decode(errors="replace")
+            try:
+                stacks = _run([gdb, "-p", str(pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                              timeout=120, check=False).stdout.decode(errors="replace")
+            except subprocess.TimeoutExpired:
+                stacks = "#? gdb gave no stacks within 120 s"
             lines.append(f"stacks of {pid}:\n" + "\n".join(
                 line for line in stacks.splitlines() if line.startswith(("#", "Thread"))))
         return "\n".join(lines)
