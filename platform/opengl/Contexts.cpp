@@ -146,6 +146,7 @@ BOOL SwapBuffers(HDC hdc) {
         return FALSE;
     current->context->swapBuffers(surface);
     surface->setProperty(kSizeChangesAtPresent, qulonglong(SurfaceSizeChanges(WindowFromDC(hdc))));
+    SurfacePresented(WindowFromDC(hdc));
     ++system->framesPresented;
     return TRUE;
 }

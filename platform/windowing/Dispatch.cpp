@@ -56,6 +56,7 @@ void SendSizeMessage(HWND hwnd) {
     // the window hears of it.
     if (record->kind == WindowKind::View) {
         record->surfaceResized = true;
+        record->pictureKept = false;
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));

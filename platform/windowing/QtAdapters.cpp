@@ -65,6 +65,14 @@ void FrameWidget::resizeEvent(QResizeEvent* event) {
         SendSizeMessage(hwnd_);
 }
 
+void FrameWidget::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // A hidden top-level takes its surfaces' contents with it.
+    if (WindowRecord* frame = RecordOf(hwnd_))
+        if (WindowRecord* view = RecordOf(frame->client))
+            view->pictureKept = false;
+}
+
 void FrameWidget::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && RecordOf(hwnd_))
@@ -73,11 +81,27 @@ void FrameWidget::changeEvent(QEvent* event) {
 
 void SurfaceWindow::exposeEvent(QExposeEvent*) {
     NoteCall("expose");
-    // Uncovered or first shown: the whole window needs painting.
-    if (WindowRecord* record = RecordOf(hwnd_); record && isExposed()) {
-        ExposeArrived(hwnd_);
-        InvalidateRect(hwnd_, nullptr, TRUE);
+    WindowRecord* record = RecordOf(hwnd_);
+    if (!record || !isExposed())
+        return;
+    ExposeArrived(hwnd_);
+    // A Wayland surface exposed again with its last frame still attached at
+    // its size (the toolkit takes a late frame callback for a hidden window,
+    // and exposes it again when the callback comes) lost nothing: only what
+    // was already invalid is painted.
+    if (record->pictureKept && ToolkitOnWayland()) {
+        if (record->updatePending)
+            SchedulePaint(*record);
+        return;
     }
+    // Uncovered or first shown: the whole window needs painting.
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void SurfaceWindow::hideEvent(QHideEvent* event) {
+    QWindow::hideEvent(event);
+    if (WindowRecord* record = RecordOf(hwnd_))
+        record->pictureKept = false;
 }
 
 void SurfaceWindow::resizeEvent(QResizeEvent*) {

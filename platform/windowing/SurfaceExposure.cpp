@@ -12,8 +12,10 @@ void RevealViewSurface(HWND view) {
     const bool wayland = ToolkitOnWayland();
     QWindow* top = record->widget->window()->windowHandle();
     QWindow* surface = record->surface;
+    // A surface that has presented has been seen: it is only waiting for the
+    // compositor's next frame, and showing it again would throw its picture away.
     if (!wayland || !top || !top->isExposed() || !surface->isVisible() || surface->isExposed() ||
-        surface->property("revealPending").toBool())
+        record->pictureKept || surface->property("revealPending").toBool())
         return;
     // Once the parent's own expose has run its course. Showing again makes
     // a new native surface: whoever draws there hears of it, as of a new
@@ -22,9 +24,10 @@ void RevealViewSurface(HWND view) {
     QTimer::singleShot(0, surface, [view, surface] {
         surface->setProperty("revealPending", false);
         WindowRecord* shown = RecordOf(view);
-        if (!shown || !surface->isVisible() || surface->isExposed())
+        if (!shown || !surface->isVisible() || surface->isExposed() || shown->pictureKept)
             return;
         shown->surfaceResized = true;
+        shown->pictureKept = false;
         surface->hide();
         surface->show();
     });

@@ -16,6 +16,10 @@ bool SetSurfacePixelFormat(HWND hwnd, int format);
 // counted when the size is asked for, before the surface hears of it.
 unsigned long SurfaceSizeChanges(HWND hwnd);
 
+// The view's surface presented a frame: what it shows now stays on screen
+// where the compositor keeps it.
+void SurfacePresented(HWND hwnd);
+
 // Whether the toolkit runs on a Wayland compositor rather than an X server.
 bool ToolkitOnWayland();
 

@@ -72,6 +72,11 @@ struct WindowRecord {
     // The view's next paint waits for an expose the display server is about
     // to send, until this runs out (ExposeWait.cpp).
     std::optional<QElapsedTimer> exposeWait;
+    // The view presented a frame on its current native surface at its
+    // current size. A Wayland compositor keeps that buffer on screen for as
+    // long as the surface lives, so an expose that finds it there is no
+    // reason to draw again.
+    bool pictureKept = false;
     DeviceContext dc;
 };
 

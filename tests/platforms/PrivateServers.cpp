@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -36,6 +37,17 @@ bool StartWeston() {
         return false;
     g_runtimeDir = dir;
     setenv("XDG_RUNTIME_DIR", dir, 1);
+    // The desktop shell's start-up fade repaints the screen for a second,
+    // which a desktop that has settled does not: without it, what clients
+    // see of the compositor's frame callbacks is what they see there.
+    const std::string config = g_runtimeDir + "/weston.ini";
+    if (FILE* file = std::fopen(config.c_str(), "w")) {
+        std::fputs("[shell]\nstartup-animation=none\n", file);
+        std::fclose(file);
+    } else {
+        return false;
+    }
+    const std::string configOption = "--config=" + config;
     g_server = fork();
     if (g_server == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -43,7 +55,7 @@ bool StartWeston() {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--no-config",
+        execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", configOption.c_str(),
                "--socket=wayland-test", "--width=1280", "--height=1024", "--idle-time=0",
                static_cast<char*>(nullptr));
         _exit(127);
