@@ -1,8 +1,10 @@
 /* Preloaded into a GL program, writes one line per buffer swap and per
  * clear to the file named by GLCOUNT_LOG, as they happen, so a test can
  * count the frames presented between two moments and tell a drawn frame
- * from a swap that nothing was drawn for. */
+ * from a swap that nothing was drawn for. Swaps are counted at GLX (X11)
+ * and at EGL (Wayland). */
 #define _GNU_SOURCE
+#include <EGL/egl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -38,6 +40,15 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
         real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     note("swap");
     real(display, drawable);
+}
+
+EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface)
+{
+    static EGLBoolean (*real)(EGLDisplay, EGLSurface);
+    if (!real)
+        real = (EGLBoolean(*)(EGLDisplay, EGLSurface))dlsym(RTLD_NEXT, "eglSwapBuffers");
+    note("swap");
+    return real(display, surface);
 }
 
 void glClear(GLbitfield mask)

@@ -90,9 +90,13 @@ class WestonSession(harness.Session):
     platform = "wayland"
     SOCKET = "gyrolith-wayland"
 
-    def __init__(self, binary=None, args=(), env=None, size=(1280, 1024)):
+    def __init__(self, binary=None, args=(), env=None, size=(1280, 1024), startup_fade=False):
         super().__init__(binary, args=args, env=env)
         self.size = size
+        # Weston's desktop shell fades in from black for about a second
+        # after it starts; what a client shows then is dimmed on screen. Off
+        # unless a test asks for it.
+        self.startup_fade = startup_fade
         self.weston = self.bus = self.a11y = None
         self.bus_address = None
 
@@ -132,11 +136,15 @@ class WestonSession(harness.Session):
 
     def _start_weston(self):
         width, height = self.size
+        config = os.path.join(self.workdir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nstartup-animation=%s\n" % ("fade" if self.startup_fade else "none"))
+        self.weston_started = time.monotonic()
         log = open(os.path.join(self.workdir, "weston.log"), "wb")
         with log:
             # --debug serves weston-screenshooter and weston-debug.
             self.weston = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", "--use-pixman", "--no-config",
+                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--config={config}",
                  f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
                  "--idle-time=0", "--debug"],
                 env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
@@ -241,9 +249,13 @@ class WestonSession(harness.Session):
         return self.screenshot().crop(self.view_region(window))
 
     def wait_for_first_frame(self, window, timeout=10):
+        """Waits until the screen shows the view's first buffer, and returns
+        the view's region. Until then the frame's own background shows
+        where the view will be, one even colour; the scene is a lit solid on
+        black."""
         deadline = time.monotonic() + timeout
         region = self.view_region(window)
-        while not harness.count_non_black(self.screenshot(), region):
+        while harness.is_uniform(self.screenshot(), region):
             if time.monotonic() > deadline:
                 raise harness.HarnessError("the view drew no frame in %s s" % timeout)
             time.sleep(0.1)

@@ -6,6 +6,7 @@ import tempfile
 import time
 import unittest
 
+import glcount
 import harness
 import platform_sessions
 
@@ -25,21 +26,43 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(status, 0, s.stderr)
                 self.assertTrue(os.path.exists(profile))
 
-    def test_the_first_frame_on_wayland_is_the_first_frame_on_x11(self):
-        frames = {}
-        for platform in platform_sessions.PLATFORMS:
-            with platform_sessions.start(platform, self.binary) as s:
-                w = s.main_window()
-                s.wait_for_first_frame(w)
-                frames[platform] = s.view_image(w)
-        x11, wayland = frames["x11"], frames["wayland"]
-        self.assertEqual(wayland.size, x11.size, "the same frame size gives the same view")
+    def test_the_first_frame_on_wayland_is_the_first_frame_on_x11_and_the_only_one(self):
+        # The compositor's start-up fade and a program that starts after the
+        # compositor has settled must change neither what shows nor how
+        # often the view draws: one frame, presented once, as on X11. The
+        # toolkit marks a window hidden when a frame callback is late and
+        # exposes it again when the callback comes; its picture stayed.
+        with platform_sessions.start("x11", self.binary) as s:
+            w = s.main_window()
+            s.wait_for_first_frame(w)
+            x11 = s.view_image(w)
         lit = harness.count_non_black(x11, threshold=20)
         self.assertGreater(lit, x11.width * x11.height // 50, "the lit tetrahedron")
-        # The same driver draws both; allow its rounding, and a few pixels
-        # along the edges.
-        off = sum(1 for a, b in zip(x11.pixels(), wayland.pixels()) if max(map(abs, map(int.__sub__, a, b))) > 2)
-        self.assertLess(off, lit // 100, f"{off} of {lit} lit pixels differ")
+        # The last: every frame callback comes later than the toolkit waits.
+        cases = (("started with the compositor", False, 0, {}), ("during the start-up fade", True, 0, {}),
+                 ("started once the compositor has settled", False, 1.5, {}),
+                 ("on a compositor slower than the toolkit waits", False, 0,
+                  {"QT_WAYLAND_FRAME_CALLBACK_TIMEOUT": "1"}))
+        for label, fade, delay, env in cases:
+            with self.subTest(label), platform_sessions.start("wayland", startup_fade=fade) as s:
+                log = glcount.FrameLog(s)
+                time.sleep(delay)
+                launched = time.monotonic()
+                s.launch(self.binary, env={**log.env(), **env})
+                w = s.main_window()
+                s.wait_for_first_frame(w)
+                # Each screenshot makes the compositor repaint, as a desktop
+                # does for whatever moves on it; the frame callbacks come then.
+                while time.monotonic() - launched < 3:
+                    wayland = s.view_image(w)
+                    time.sleep(0.2)
+                self.assertEqual(log.since(), (1, 1), "(swaps, frames drawn) in the first 3 s")
+                self.assertEqual(wayland.size, x11.size, "the same frame size gives the same view")
+                # The same driver draws both; allow its rounding, and a few
+                # pixels along the edges.
+                off = sum(1 for a, b in zip(x11.pixels(), wayland.pixels())
+                          if max(map(abs, map(int.__sub__, a, b))) > 2)
+                self.assertLess(off, lit // 100, f"{off} of {lit} lit pixels differ")
 
     def test_the_platform_is_wayland_where_a_compositor_answers_unless_the_user_names_one(self):
         with platform_sessions.start("x11") as x, platform_sessions.start("wayland") as wl:
