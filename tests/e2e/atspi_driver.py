@@ -19,17 +19,30 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+
+# A tree read while the program changes it (a dialog closing, a menu
+# rebuilt) can meet an object that went away between two reads. The walk
+# then starts again from the application, this many times at most.
+WALKS = 5
+
+
+class Vanished(Exception):
+    """An object of the tree could not be read: it went away while the walk read it."""
 
 
 def application(name):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == name:
-            return app
+        try:
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                return app
+        except GLib.Error:
+            continue  # another application that just left the bus
     return None
 
 
@@ -52,11 +65,30 @@ def describe(node, path):
 
 
 def walk(node, path, out):
-    out.append(describe(node, path))
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
+    try:
+        out.append(describe(node, path))
+        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error as error:
+        raise Vanished(f"the node at [{','.join(map(str, path))}]: {error.message}") from None
+    for i, child in enumerate(children):
         if child is not None:
             walk(child, path + [i], out)
+
+
+def tree(find_application, walks=WALKS):
+    """Every node under the application (None when it is not on the bus),
+    read again from the top when an object vanishes during a walk."""
+    for _ in range(walks):
+        app = find_application()
+        if app is None:
+            return None
+        nodes = []
+        try:
+            walk(app, [], nodes)
+            return nodes
+        except Vanished as error:
+            vanished = error
+    raise SystemExit(f"the tree changed under each of {walks} walks; last, {vanished}")
 
 
 def resolve(app, path):
@@ -70,15 +102,12 @@ def resolve(app, path):
 
 def main(argv):
     command, name = argv[1], argv[2]
+    if command == "tree":
+        print(json.dumps(tree(lambda: application(name))))
+        return 0
     app = application(name)
     if app is None:
-        print("null" if command == "tree" else "")
-        return 0 if command == "tree" else 3
-    if command == "tree":
-        nodes = []
-        walk(app, [], nodes)
-        print(json.dumps(nodes))
-        return 0
+        return 3
     node = resolve(app, argv[3])
     if command == "do":
         for i in range(node.get_n_actions()):

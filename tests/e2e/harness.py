@@ -21,6 +21,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -83,15 +84,62 @@ def as_unprivileged(session):
     to that user so the program can use them as its own."""
     if os.geteuid() != 0:
         return []
-    import grp
-    import pwd
-    uid, gid = pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid
+    uid, gid = _unprivileged_ids()
     for root, dirs, files in os.walk(session.workdir):
         for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
             os.lchown(name, uid, gid)
     # HOME too: the toolkit's and fontconfig's caches go under it.
-    return [required_tool("setpriv"), f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--",
-            "env", f"HOME={session.workdir}"]
+    return [*_unprivileged_prefix(), "env", f"HOME={session.workdir}"]
+
+
+def _unprivileged_ids():
+    import grp
+    import pwd
+    return pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid
+
+
+def _unprivileged_prefix():
+    uid, gid = _unprivileged_ids()
+    return [required_tool("setpriv"), f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--"]
+
+
+def _unprivileged_can(test, path):
+    return subprocess.run([*_unprivileged_prefix(), "test", test, path],
+                          stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
+
+
+_reachable_copies = {}
+
+
+def unprivileged_program(binary):
+    """The program as the unprivileged user can run it, and what its
+    environment then needs: (path, env). Where that user cannot reach the
+    built binary (a clone under root's home, which is 0700), a copy of it
+    goes into a private folder of its own (0755, gone when the tests end),
+    with the sanitizer suppressions that LSAN_OPTIONS names, and the harness
+    says so in one line. The binary links only system libraries."""
+    if os.geteuid() != 0 or _unprivileged_can("-x", binary):
+        return binary, {}
+    if binary not in _reachable_copies:
+        import atexit
+        folder = tempfile.mkdtemp(prefix="gyrolith-e2e-program-")
+        atexit.register(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o755)
+        copy = os.path.join(folder, os.path.basename(binary))
+        shutil.copyfile(binary, copy)
+        os.chmod(copy, 0o755)
+        env = {}
+        options = os.environ.get("LSAN_OPTIONS", "")
+        suppressions = re.search(r"(?:^|:)suppressions=([^:]+)", options)
+        if suppressions and not _unprivileged_can("-r", suppressions.group(1)):
+            kept = os.path.join(folder, os.path.basename(suppressions.group(1)))
+            shutil.copyfile(suppressions.group(1), kept)
+            os.chmod(kept, 0o644)
+            env["LSAN_OPTIONS"] = options.replace("suppressions=" + suppressions.group(1), "suppressions=" + kept)
+        print(f"harness: {UNPRIVILEGED_USER} cannot reach {binary}; it runs a copy in {folder}",
+              file=sys.stderr, flush=True)
+        _reachable_copies[binary] = copy, env
+    return _reachable_copies[binary]
 
 
 def tool_path(name):
@@ -468,6 +516,17 @@ class Session:
             self.process = subprocess.Popen([binary, *args], env=run_env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, start_new_session=True)
         return self.process
+
+    def launch_unprivileged(self, binary=None, args=None, env=None):
+        """launch() as an unprivileged user when the tests run as root, so
+        that file modes hold for the program as they do for a user; the
+        program is one that user can reach (unprivileged_program)."""
+        prefix = as_unprivileged(self)
+        if not prefix:
+            return self.launch(binary, args, env)
+        program, extra = unprivileged_program(binary or self.binary)
+        args = self.args if args is None else list(args)
+        return self.launch(prefix[0], [*prefix[1:], program, *args], {**extra, **(env or {})})
 
     def wait_exit(self, timeout=10):
         """The program's exit status (negative: killed by that signal)."""

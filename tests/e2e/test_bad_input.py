@@ -43,16 +43,6 @@ def message_box_text(s, box):
     return ""
 
 
-def launch_unprivileged(s, binary, args=(), env=None):
-    """Starts the program as an unprivileged user when the tests run as root,
-    so file modes hold for it as they do for a user."""
-    prefix = harness.as_unprivileged(s)
-    if prefix:
-        s.launch(prefix[0], [*prefix[1:], binary, *args], env=env)
-    else:
-        s.launch(binary, args, env)
-
-
 def transient_boxes(s):
     return [w for w in s.find_windows(TITLE) if s.is_transient(w)]
 
@@ -77,7 +67,7 @@ class ProfileTest(unittest.TestCase):
             if mode is None:
                 s.launch(self.binary)
             else:
-                launch_unprivileged(s, self.binary)
+                s.launch_unprivileged(self.binary)
             w = wait_for_main_window(s)
             s.close(w)
             status = s.wait_exit(15)
@@ -179,7 +169,7 @@ class ConfigDirectoryTest(unittest.TestCase):
                 else:
                     config = os.path.join(s.workdir, "read-only")
                     os.mkdir(config, 0o500)
-                    launch_unprivileged(s, self.binary, env={"XDG_CONFIG_HOME": config})
+                    s.launch_unprivileged(self.binary, env={"XDG_CONFIG_HOME": config})
                 w = wait_for_main_window(s)
                 self.assertEqual(s.output()[1].strip(), "", "nothing to say before exit")
                 s.close(w)
@@ -225,7 +215,7 @@ class CommandLinePathTest(unittest.TestCase):
             with self.subTest(name):
                 with harness.Session() as s:
                     path = make(s.workdir)
-                    launch_unprivileged(s, self.binary, args=[path])
+                    s.launch_unprivileged(self.binary, args=[path])
                     box = s.wait_for_window(TITLE, timeout=20, transient=None)
                     text = message_box_text(s, box)
                     frames = [w for w in s.find_windows(TITLE) if not s.is_transient(w)]

@@ -1,7 +1,13 @@
 """Self-test of the e2e harness against xtestwin, a plain Xlib client, so a
 broken harness shows up as itself and not as a fault in the program."""
 
+import contextlib
+import io
+import json
 import os
+import pwd
+import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -122,6 +128,84 @@ class WindowManagerTest(unittest.TestCase):
             s.close(window)
             self.assertEqual(s.wait_exit(10), 0)
         self.assertIsNotNone(wm.poll(), "openbox stops with the session")
+
+
+class UnprivilegedTest(unittest.TestCase):
+    def test_a_program_in_a_folder_the_user_cannot_enter_runs_as_that_user(self):
+        # Root's home is 0700: a clone there is out of the unprivileged
+        # user's reach, binary and suppressions alike.
+        if os.geteuid() != 0:
+            self.skipTest("runs programs as another user only as root")
+        clone = self.enterContext(tempfile.TemporaryDirectory())
+        os.chmod(clone, 0o700)
+        program = os.path.join(clone, "build", "xtestwin")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(harness.tool_path("xtestwin"), program)
+        said = io.StringIO()
+        with harness.Session() as s, contextlib.redirect_stderr(said):
+            s.launch_unprivileged(program, [TITLE, "ff0000", "00ff00"])
+            s.wait_for_window(TITLE)
+            with open(f"/proc/{s.process.pid}/status") as f:
+                uid = next(line.split()[1] for line in f if line.startswith("Uid:"))
+            self.assertEqual(int(uid), pwd.getpwnam(harness.UNPRIVILEGED_USER).pw_uid)
+            self.assertFalse(os.readlink(f"/proc/{s.process.pid}/exe").startswith(clone),
+                             "runs a copy the user can reach")
+        lines = said.getvalue().splitlines()
+        self.assertEqual(len(lines), 1, said.getvalue())
+        self.assertIn(program, lines[0])
+        self.assertIn(harness.UNPRIVILEGED_USER, lines[0])
+
+
+# Stands for a program's accessibility tree: a frame with two children,
+# the second of which goes away under the first `vanishing` reads of it.
+FAKE_TREE = """
+import json, sys
+import atspi_driver
+from gi.repository import GLib
+
+class Box:
+    def __init__(self, **kw): self.__dict__.update(kw)
+
+class Node:
+    reads = 0
+    def __init__(self, name, children=(), vanishing=0):
+        self.name, self.children, self.vanishing = name, list(children), vanishing
+    def get_name(self):
+        if self.vanishing:
+            Node.reads += 1
+            if Node.reads <= self.vanishing:
+                raise GLib.Error("No such object path '/org/a11y/atspi/accessible/7'", "atspi_error", 0)
+        return self.name
+    def get_role_name(self): return "filler"
+    def get_extents(self, coords): return Box(x=0, y=0, width=1, height=1)
+    def get_state_set(self): return Box(contains=lambda state: False)
+    def get_action_iface(self): return None
+    def get_text_iface(self): return None
+    def get_child_count(self): return len(self.children)
+    def get_child_at_index(self, i): return self.children[i]
+
+vanishing = int(sys.argv[1])
+app = Node("gyrolith", [Node("Gyrolith", [Node("view"), Node("Settings", vanishing=vanishing)])])
+print(json.dumps([n["name"] for n in atspi_driver.tree(lambda: app)]))
+"""
+
+
+class AccessibilityTreeTest(unittest.TestCase):
+    def read(self, vanishing):
+        return subprocess.run(["/usr/bin/python3", "-c", FAKE_TREE, str(vanishing)], cwd=harness.HERE,
+                              capture_output=True, text=True, timeout=30)
+
+    def test_a_walk_that_meets_a_vanished_object_reads_the_tree_again_a_few_times(self):
+        for vanishing, names in ((0, ["gyrolith", "Gyrolith", "view", "Settings"]),
+                                 (2, ["gyrolith", "Gyrolith", "view", "Settings"])):
+            with self.subTest(vanishing=vanishing):
+                out = self.read(vanishing)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                self.assertEqual(json.loads(out.stdout), names)
+        out = self.read(1000)
+        self.assertNotEqual(out.returncode, 0)
+        self.assertIn("[0,1]", out.stderr, "names the object")
+        self.assertIn("No such object path", out.stderr)
 
 
 class ImageTest(unittest.TestCase):
