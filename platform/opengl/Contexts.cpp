@@ -16,29 +16,16 @@ RenderingContext* ContextOf(HGLRC handle) {
 }
 
 // The driver takes a window's size when it binds a context to the window
-// (EGL also meets a native surface made anew there). After a size change,
-// let go of the window and bind it again, so that the next frame is drawn at
-// the new size; presenting instead would show a buffer nothing was drawn
-// into. GLX keeps its drawable while the context stays current, so there the
-// context is bound to a spare surface for a moment; on EGL a spare surface
-// of the toolkit's would be a window of its own, and releasing is enough.
-//
-// GLX also takes the size anew in the first frame after each present. A
-// frame drawn after the window was given its new size but before the view
-// heard of it (the toolkit tells the surface only once the server has
-// answered) has done so already, and binding again would make the driver
-// allocate the window's buffers once more, the new ones before it frees the
-// old: two sets at the new size for a moment. So a window presented since
-// it was last given a size is not bound again.
+// (EGL also meets a native surface made anew there). After a size change the
+// window system asks for the window to be let go and bound again, so that
+// the next frame is drawn at the new size; presenting instead would show a
+// buffer nothing was drawn into. It asks only where a bind is needed (GLX
+// takes the size anew in the first frame after each present: see the
+// window system's surface schedule). GLX keeps its drawable while the
+// context stays current, so there the context is bound to a spare surface
+// for a moment; on EGL a spare surface of the toolkit's would be a window of
+// its own, and releasing is enough.
 namespace {
-// The surface's count of size changes when it last presented a frame.
-constexpr char kSizeChangesAtPresent[] = "gyrolithSizeChangesAtPresent";
-
-bool PresentedAtItsSize(QWindow* surface, HWND hwnd) {
-    const QVariant presented = surface->property(kSizeChangesAtPresent);
-    return presented.isValid() && presented.toULongLong() == SurfaceSizeChanges(hwnd);
-}
-
 QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* context) {
     if (!system.spareSurface) {
         system.spareSurface = std::make_unique<QOffscreenSurface>();
@@ -49,28 +36,23 @@ QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* con
 }
 }  // namespace
 
-bool SurfaceWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == SurfaceResizedEvent) {
-        OpenGLSystem::State* system = LiveOpenGLSystem();
-        RenderingContext* current = system ? ContextOf(system->current) : nullptr;
-        const HWND hwnd = current ? WindowFromDC(system->currentDC) : nullptr;
-        QWindow* surface = GetNativeSurface(hwnd);
-        if (surface && surface == watched && surface->isExposed()) {
-            QOpenGLContext* context = current->context.get();
-            if (ToolkitOnWayland()) {
-                context->doneCurrent();
-                context->makeCurrent(surface);
-            } else if (!PresentedAtItsSize(surface, hwnd)) {
-                NoteCall("bind view surface again");
-                QOffscreenSurface* spare = SpareSurface(*system, context);
-                if (spare->isValid())
-                    context->makeCurrent(spare);
-                context->makeCurrent(surface);
-            }
-        }
-        return true;
+void SurfaceBinding::RebindSurface(HWND view) {
+    OpenGLSystem::State* system = LiveOpenGLSystem();
+    RenderingContext* current = system ? ContextOf(system->current) : nullptr;
+    QWindow* surface = GetNativeSurface(view);
+    if (!current || !surface || WindowFromDC(system->currentDC) != view || !surface->isExposed())
+        return;
+    QOpenGLContext* context = current->context.get();
+    if (ToolkitOnWayland()) {
+        context->doneCurrent();
+        context->makeCurrent(surface);
+        return;
     }
-    return QObject::eventFilter(watched, event);
+    NoteCall("bind view surface again");
+    QOffscreenSurface* spare = SpareSurface(*system, context);
+    if (spare->isValid())
+        context->makeCurrent(spare);
+    context->makeCurrent(surface);
 }
 
 HGLRC wglCreateContext(HDC hdc) {
@@ -83,7 +65,6 @@ HGLRC wglCreateContext(HDC hdc) {
     context->setFormat(surface->format());
     if (!context->create())
         return nullptr;
-    surface->installEventFilter(&system->watcher);
     NoteCall("wglCreateContext");
     const std::uintptr_t number = system->nextContext++;
     system->contexts.emplace(number, std::make_unique<RenderingContext>(RenderingContext{std::move(context), hdc, {}}));
@@ -145,7 +126,6 @@ BOOL SwapBuffers(HDC hdc) {
     if (!current || !surface || system->currentDC != hdc || !surface->isExposed())
         return FALSE;
     current->context->swapBuffers(surface);
-    surface->setProperty(kSizeChangesAtPresent, qulonglong(SurfaceSizeChanges(WindowFromDC(hdc))));
     SurfacePresented(WindowFromDC(hdc));
     ++system->framesPresented;
     return TRUE;

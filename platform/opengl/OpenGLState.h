@@ -3,6 +3,7 @@
 #include "platform/opengl/ContextLists.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/opengl/OpenGLSystem.h"
+#include "platform/windowing/Surfaces.h"
 
 #include <QObject>
 #include <QOffscreenSurface>
@@ -19,10 +20,11 @@ struct RenderingContext {
     std::map<ContextListKey, GLuint> lists;
 };
 
-// Catches a surface up with its new size before the first frame drawn at it.
-class SurfaceWatcher : public QObject {
+// Catches a view's surface up with its new size before the first frame
+// drawn at it (Contexts.cpp).
+class SurfaceBinding : public SurfaceClient {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void RebindSurface(HWND view) override;
 };
 
 struct OpenGLSystem::State {
@@ -42,7 +44,7 @@ struct OpenGLSystem::State {
     HGLRC current = nullptr;
     HDC currentDC = nullptr;
     unsigned long framesPresented = 0;
-    SurfaceWatcher watcher;
+    SurfaceBinding binding;
 };
 
 OpenGLSystem::State* LiveOpenGLSystem();

@@ -15,9 +15,12 @@ OpenGLSystem::State* LiveOpenGLSystem() { return g_live; }
 OpenGLSystem::OpenGLSystem() : state_(std::make_unique<State>()) {
     assert(!g_live && "one OpenGL system at a time");
     g_live = state_.get();
+    SetSurfaceClient(&state_->binding);
 }
 
 OpenGLSystem::~OpenGLSystem() {
+    if (CurrentSurfaceClient() == &state_->binding)
+        SetSurfaceClient(nullptr);
     if (RenderingContext* current = ContextOf(state_->current))
         current->context->doneCurrent();
     state_->current = nullptr;

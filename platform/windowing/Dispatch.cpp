@@ -2,8 +2,9 @@
 // the toolkit's event queue to the window's receiver; what no sink handles
 // gets the default.
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/QtAdapters.h"
+#include "platform/windowing/PostedEvents.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/View.h"
 
 #include <QCoreApplication>
 
@@ -54,10 +55,7 @@ void SendSizeMessage(HWND hwnd) {
     // Views redraw whole when their size changes, as a window class with
     // horizontal and vertical redraw does: the new size is invalid before
     // the window hears of it.
-    if (record->kind == WindowKind::View) {
-        record->surfaceResized = true;
-        record->pictureKept = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
+    if (record->kind == WindowKind::View)
+        NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::Resized);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));
 }

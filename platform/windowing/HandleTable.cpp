@@ -2,6 +2,7 @@
 // point goes through.
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/windows/View.h"
 
 HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
     const std::uintptr_t number = next_++;
@@ -82,9 +83,9 @@ HWND HandleForWidget(const QWidget* widget) {
     return nullptr;
 }
 
-qreal DevicePixelRatio(const WindowRecord& record) {
-    if (record.surface)
-        return record.surface->devicePixelRatio();
+qreal DevicePixelRatio(WindowRecord& record) {
+    if (ViewPart* view = PartOf<ViewPart>(&record); view && view->surface)
+        return view->surface->devicePixelRatio();
     if (record.widget)
         return record.widget->devicePixelRatioF();
     return 1.0;

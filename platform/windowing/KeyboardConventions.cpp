@@ -79,9 +79,8 @@ void WatchRadioGroupKeys(QButtonGroup* group) {
 }
 
 void WatchMenuBarKeys(QMainWindow* frame) {
-    if (!frame || frame->property("gyrolithMenuKeys").toBool())
+    if (!frame)
         return;
-    frame->setProperty("gyrolithMenuKeys", true);
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), frame);
     f10->setContext(Qt::WindowShortcut);
     QObject::connect(f10, &QShortcut::activated, frame, [frame] {

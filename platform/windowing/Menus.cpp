@@ -1,6 +1,7 @@
 #include "platform/windowing/Menus.h"
 
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/Frame.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -129,7 +130,8 @@ BOOL DestroyMenu(HMENU menu) {
 
 BOOL SetMenu(HWND frame, HMENU menu) {
     WindowRecord* record = RecordOf(frame);
-    if (!record || record->kind != WindowKind::Frame)
+    FramePart* part = PartOf<FramePart>(record);
+    if (!part)
         return FALSE;
     auto* window = qobject_cast<QMainWindow*>(record->widget.data());
     if (!window)
@@ -140,16 +142,17 @@ BOOL SetMenu(HWND frame, HMENU menu) {
     if (menu)
         AddItems(bar, menu, frame);
     window->setMenuBar(bar);
-    WatchMenuBarKeys(window);
-    if (record->menu && record->menu != menu)
-        DestroyMenu(record->menu);
-    record->menu = menu;
+    if (!std::exchange(part->menuKeysWatched, true))
+        WatchMenuBarKeys(window);
+    if (part->menu && part->menu != menu)
+        DestroyMenu(part->menu);
+    part->menu = menu;
     return TRUE;
 }
 
 HMENU GetMenu(HWND frame) {
-    WindowRecord* record = RecordOf(frame);
-    return record ? record->menu : nullptr;
+    FramePart* part = PartOf<FramePart>(frame);
+    return part ? part->menu : nullptr;
 }
 
 int GetMenuItemCount(HMENU menu) { return menu ? int(menu->items.size()) : -1; }
@@ -221,7 +224,8 @@ BOOL DestroyAcceleratorTable(HACCEL table) {
 
 BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
     WindowRecord* record = RecordOf(frame);
-    if (!record || !record->widget || !table)
+    FramePart* part = PartOf<FramePart>(record);
+    if (!part || !record->widget || !table)
         return FALSE;
     for (const ACCEL& entry : table->entries) {
         const int key = QtKeyFor(entry.key);
@@ -245,8 +249,8 @@ BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
                          [frame, command] { SendMessage(frame, WM_COMMAND, command, 1); });
         table->shortcuts.emplace_back(shortcut);
     }
-    if (record->accelerators && record->accelerators != table)
-        DestroyAcceleratorTable(record->accelerators);
-    record->accelerators = table;
+    if (part->accelerators && part->accelerators != table)
+        DestroyAcceleratorTable(part->accelerators);
+    part->accelerators = table;
     return TRUE;
 }

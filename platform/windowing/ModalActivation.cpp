@@ -4,8 +4,9 @@
 // the window it blocks. The request goes with the time of the user's last
 // input, so a window manager that guards against focus stealing grants it.
 // When it is hidden, the view below it waits for the expose of what it
-// covered before painting (ExposeWait.cpp).
+// covered before painting (windows/SurfaceSchedule.h).
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/View.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,7 +26,7 @@ protected:
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->isWindow() && widget->isModal())
-                ExpectUncover(widget);
+                NoteModalClosing(widget);
         }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);

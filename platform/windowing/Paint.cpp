@@ -1,21 +1,20 @@
 // Invalidation and paint: an update region and an erase flag per window, one
 // coalesced paint request in the event queue, and each window's own device
 // context.
-#include "platform/windowing/QtAdapters.h"
-#include "platform/windowing/Surfaces.h"
+// A view's paints go as its surface schedule decides (windows/View.h).
+#include "platform/windowing/PostedEvents.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/View.h"
 
 #include <QCoreApplication>
+
+using SurfaceEvent = SurfaceSchedule::Event;
 
 namespace {
 
 bool CanPaint(WindowRecord& record) {
-    if (record.kind == WindowKind::View) {
-        // What is drawn before the frame itself is on screen is lost, and
-        // what is drawn before an expected expose is drawn again for it.
-        QWindow* top = record.widget ? record.widget->window()->windowHandle() : nullptr;
-        return record.surface && record.surface->isExposed() && top && top->isExposed() && !AwaitingExpose(record);
-    }
+    if (record.kind == WindowKind::View)
+        return ViewMayPaint(record.handle);
     return record.widget && record.widget->isVisible();
 }
 
@@ -28,28 +27,21 @@ void SchedulePaint(WindowRecord& record) {
     QCoreApplication::postEvent(record.events.get(), new QEvent(QEvent::Type(PaintRequest)));
 }
 
-void PrepareSurface(WindowRecord& record) {
-    if (record.surfaceResized && record.surface) {
-        record.surfaceResized = false;
-        QEvent resized(SurfaceResizedEvent);
-        QCoreApplication::sendEvent(record.surface.data(), &resized);
-    }
-}
-
 void DispatchPaint(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record || !record->updatePending || !CanPaint(*record))
         return;
-    PrepareSurface(*record);
+    const bool view = record->kind == WindowKind::View;
+    if (view)
+        NoteSurfaceEvent(hwnd, SurfaceEvent::DrawDue);
     SendMessage(hwnd, WM_PAINT);
     record = RecordOf(hwnd);
     if (!record)
         return;
     // A handler that did not begin painting must not make the window paint forever.
     record->updatePending = record->erasePending = false;
-    if (record->kind == WindowKind::View && record->widget)
-        if (auto* frame = dynamic_cast<FrameWidget*>(record->widget->window()))
-            frame->ReleasePaint();
+    if (view)
+        NoteSurfaceEvent(hwnd, SurfaceEvent::Painted);
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL erase) {
@@ -60,8 +52,12 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL erase) {
     record->updatePending = true;
     if (erase)
         record->erasePending = true;
+    if (record->kind == WindowKind::View) {
+        NoteSurfaceEvent(hwnd, SurfaceEvent::PaintAsked);
+        return TRUE;
+    }
     SchedulePaint(*record);
-    if (record->kind != WindowKind::View && record->widget)
+    if (record->widget)
         record->widget->update();
     return TRUE;
 }

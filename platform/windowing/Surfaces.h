@@ -1,9 +1,8 @@
 #pragma once
 // What the OpenGL layer may know of a window: its native surface and the
-// pixel format it took. No window record crosses this line.
+// pixel format it took, and the one call it hears of the surface's changes
+// through. No window record crosses this line.
 #include "platform/windowing/Windowing.h"
-
-#include <QEvent>
 
 class QWindow;
 
@@ -12,17 +11,25 @@ QWindow* GetNativeSurface(HWND hwnd);
 int GetSurfacePixelFormat(HWND hwnd);
 // A window takes its pixel format once, for good.
 bool SetSurfacePixelFormat(HWND hwnd, int format);
-// How many times the view's native surface has been given a new size,
-// counted when the size is asked for, before the surface hears of it.
-unsigned long SurfaceSizeChanges(HWND hwnd);
-
-// The view's surface presented a frame: what it shows now stays on screen
-// where the compositor keeps it.
+// The view presented a frame on its surface.
 void SurfacePresented(HWND hwnd);
 
 // Whether the toolkit runs on a Wayland compositor rather than an X server.
 bool ToolkitOnWayland();
 
-// Sent to a view's surface before the first frame drawn after its size
-// changed, so that whoever draws there can catch up with the new size.
-inline constexpr QEvent::Type SurfaceResizedEvent = QEvent::Type(QEvent::User + 100);
+// Whoever draws on views hears through this when a view's surface changes
+// under it. The OpenGL layer registers one while it lives.
+class SurfaceClient {
+public:
+    // The view's surface took a new size, or is a new native surface, and
+    // the view is about to draw: bind what draws there to the surface again,
+    // so that the frame is drawn at the surface's size.
+    virtual void RebindSurface(HWND view) = 0;
+
+protected:
+    ~SurfaceClient() = default;
+};
+// Registers the client of the live window system (null removes it) and
+// returns the one it replaced. The window system does not own it.
+SurfaceClient* SetSurfaceClient(SurfaceClient* client);
+SurfaceClient* CurrentSurfaceClient();

@@ -1,8 +1,9 @@
 // Window timers: the schedule decides (TimerSchedule.h), one precise toolkit
 // timer wakes the event loop when the earliest timer runs out, and each tick
 // travels to its window as a posted event.
-#include "platform/windowing/QtAdapters.h"
+#include "platform/windowing/PostedEvents.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/View.h"
 
 #include <QCoreApplication>
 
@@ -79,7 +80,8 @@ void DeliverTimerTick(HWND hwnd, UINT_PTR id) {
     WindowRecord* record = RecordOf(hwnd);
     if (!system || !record || !system->timers.Deliver({hwnd, id}))
         return;
-    PrepareSurface(*record);
+    if (record->kind == WindowKind::View)
+        NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::DrawDue);
     SendMessage(hwnd, WM_TIMER, id, 0);
 }
 

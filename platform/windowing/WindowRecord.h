@@ -3,21 +3,14 @@
 // windowing layer sees these; widgets hold handles, never records.
 #include "platform/windowing/Windowing.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
-
-struct ToolBarData;
-struct DialogData;
 
 struct DeviceContext {
     HPALETTE palette = nullptr;
@@ -30,13 +23,19 @@ class WindowEvents : public QObject {
 public:
     explicit WindowEvents(HWND hwnd) : hwnd_(hwnd) {}
     bool event(QEvent* event) override;
-    // On a view's container: counts the sizes it gives the native surface.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND hwnd_;
 };
 
+// What one kind of window keeps of its own (windows/: the frame, the view,
+// the tool bar, the dialog). It goes with the record.
+class WindowPart {
+public:
+    virtual ~WindowPart() = default;
+};
+
+// What every window has.
 struct WindowRecord {
     HWND handle = nullptr;
     WindowKind kind = WindowKind::Frame;
@@ -48,37 +47,25 @@ struct WindowRecord {
 
     // The record owns its widget and deletes it when the window goes; Qt
     // may delete it first with a parent widget, hence the guard.
-    QPointer<QWidget> widget;    // frame, tool bar, dialog, control
-    QPointer<QWindow> surface;   // the view's native OpenGL window
-    HWND client = nullptr;       // a frame's view
-    HMENU menu = nullptr;
-    HACCEL accelerators = nullptr;
-    std::shared_ptr<ToolBarData> toolbar;
-    std::shared_ptr<DialogData> dialog;
+    QPointer<QWidget> widget;
+    std::unique_ptr<WindowPart> part;
 
     std::unique_ptr<WindowEvents> events;
     bool updatePending = false;
     bool erasePending = false;
     bool paintPosted = false;
     bool destroying = false;
-
-    int pixelFormat = 0;
     SIZE lastSize{-1, -1};  // the size WM_SIZE last reported
-    bool surfaceResized = false;
-    // How many times the view's container gave its native surface a new
-    // size. The surface itself hears of each only once the display server
-    // has answered, a frame or more later.
-    unsigned long surfaceSizeChanges = 0;
-    // The view's next paint waits for an expose the display server is about
-    // to send, until this runs out (ExposeWait.cpp).
-    std::optional<QElapsedTimer> exposeWait;
-    // The view presented a frame on its current native surface at its
-    // current size. A Wayland compositor keeps that buffer on screen for as
-    // long as the surface lives, so an expose that finds it there is no
-    // reason to draw again.
-    bool pictureKept = false;
     DeviceContext dc;
 };
+
+// The part of the given kind, or null for a record of another kind (or none).
+template <class Part>
+Part* PartOf(WindowRecord* record) {
+    return record && record->kind == Part::kKind ? static_cast<Part*>(record->part.get()) : nullptr;
+}
+template <class Part>
+Part* PartOf(HWND hwnd);
 
 // Every live window by its number; numbers come from a counter and are never
 // handed out twice.
@@ -110,13 +97,16 @@ std::vector<HWND> ChildrenOf(HWND hwnd);
 std::vector<HWND> AllWindows();
 HWND HandleForWidget(const QWidget* widget);
 
+template <class Part>
+Part* PartOf(HWND hwnd) {
+    return PartOf<Part>(RecordOf(hwnd));
+}
+
 // Device pixels per logical pixel of the window.
-qreal DevicePixelRatio(const WindowRecord& record);
+qreal DevicePixelRatio(WindowRecord& record);
 QWidget* MainWidgetOf(HWND hwnd);
 void SendSizeMessage(HWND hwnd);
 void SchedulePaint(WindowRecord& record);
-// Before a view draws: a surface whose size changed hears of it first.
-void PrepareSurface(WindowRecord& record);
 void DispatchPaint(HWND hwnd);
 // Delivers a posted timer tick to its window, if it still stands.
 void DeliverTimerTick(HWND hwnd, UINT_PTR id);
@@ -128,23 +118,8 @@ void ReactivateOwner(QWidget* owner);
 // Gives a modal window the frame its style asks for: caption, system menu
 // and close box; minimize and maximize only where the style has them.
 void ApplyModalFrame(QWidget* window, DWORD style);
-// A floating tool bar gets a caption and a close box, and docks again when
-// dragged onto the frame's top or double-clicked.
-class QToolBar;
-class QMainWindow;
-void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
-// The view's next paint waits for an expose about to come, or a short while:
-// long enough for a loaded server or window manager to send the expose,
-// short enough not to be seen where none comes.
-inline constexpr int kExposeWaitMs = 250;
-void ExpectExpose(HWND view);
-// A modal window closing over a frame's view: the view waits for the expose
-// of what the window covered.
-void ExpectUncover(QWidget* closing);
-void ExposeArrived(HWND view);
-// True while the view waits for an expected expose.
-bool AwaitingExpose(WindowRecord& view);
 // F10 selects the frame's first menu, as Alt alone does.
+class QMainWindow;
 void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
 class QButtonGroup;

@@ -2,6 +2,7 @@
 // What the live window system holds. Only the windowing layer sees it.
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
 #include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystem.h"
@@ -33,6 +34,7 @@ struct WindowSystem::State {
     std::unique_ptr<QTimer> timerWakeup;
     PaletteModel palettes;
     CallObserver* observer = nullptr;
+    SurfaceClient* surfaceClient = nullptr;  // the OpenGL layer, while it lives
 
     std::function<void()> idleHandler;
     bool inIdle = false;

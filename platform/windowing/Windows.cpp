@@ -2,13 +2,12 @@
 // text, size, enabled state, focus and activation.
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
-#include "platform/windowing/QtAdapters.h"
-#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/Frame.h"
+#include "platform/windowing/windows/ToolBar.h"
+#include "platform/windowing/windows/View.h"
 
 #include <QApplication>
-#include <QScreen>
-#include <QToolBar>
 
 namespace {
 
@@ -47,10 +46,7 @@ void FinishDestroy(HWND hwnd) {
     if (!record)
         return;
     KillWindowTimers(hwnd);
-    if (record->accelerators)
-        DestroyAcceleratorTable(std::exchange(record->accelerators, nullptr));
-    if (record->menu)
-        DestroyMenu(std::exchange(record->menu, nullptr));
+    ViewGoing(hwnd);
     SendMessage(hwnd, WM_NCDESTROY);
     std::unique_ptr<WindowRecord> gone = LiveWindowSystem()->windows.Remove(hwnd);
     if (QWidget* widget = gone->widget.data()) {
@@ -72,58 +68,18 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
     WindowRecord* parent = RecordOf(params.parent);
     QWidget* parentWidget = parent ? parent->widget.data() : nullptr;
     switch (params.kind) {
-    case WindowKind::Frame: {
-        auto* frame = new FrameWidget(hwnd);
-        frame->setWindowTitle(QString::fromStdString(params.title));
-        frame->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (params.cx > 0 && params.cy > 0)
-            frame->resize(params.cx, params.cy);
-        else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            // The system's default size: a good part of the screen, not all of it.
-            const QSize available = screen->availableSize();
-            frame->resize(available.width() * 5 / 8, available.height() * 5 / 8);
-        }
-        record->widget = frame;
-        if (params.menu)
-            SetMenu(hwnd, params.menu);
+    case WindowKind::Frame:
+        CreateFrameWidget(*record, params);
         break;
-    }
-    case WindowKind::View: {
+    case WindowKind::View:
         // The view loads the GL driver next, which takes longer than the fill.
         if (WindowSystem::State* system = LiveWindowSystem())
             FillFontDatabaseAside(*system);
-        auto* surface = new SurfaceWindow(hwnd);
-        QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
-        container->setFocusPolicy(Qt::StrongFocus);
-        container->setMinimumSize(1, 1);
-        // On X11 the native window hides whatever the frame paints under it:
-        // leaving that part alone spares the frame's first paint and each
-        // resize most of their work. A Wayland compositor may show the
-        // frame's buffer there until the view's surface has caught up with a
-        // resize, so there the frame keeps painting its background.
-        if (!ToolkitOnWayland())
-            container->setAttribute(Qt::WA_OpaquePaintEvent);
-        container->installEventFilter(record->events.get());
-        record->surface = surface;
-        record->widget = container;
-        if (auto* frame = qobject_cast<QMainWindow*>(parentWidget)) {
-            frame->setCentralWidget(container);
-            parent->client = hwnd;
-        }
+        CreateViewWidgets(*record, parentWidget);
         break;
-    }
-    case WindowKind::ToolBar: {
-        auto* bar = new QToolBar(parentWidget);
-        bar->setMovable(false);
-        bar->setFloatable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        bar->setIconSize(QSize(16, 15));
-        bar->setContextMenuPolicy(Qt::PreventContextMenu);
-        if (auto* frame = qobject_cast<QMainWindow*>(parentWidget))
-            frame->addToolBar(Qt::TopToolBarArea, bar);
-        record->widget = bar;
+    case WindowKind::ToolBar:
+        CreateToolBarWidget(*record, parentWidget);
         break;
-    }
     case WindowKind::Dialog:
     case WindowKind::Control:
         break;  // built by DialogBoxIndirect
@@ -209,8 +165,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     if (!record || !rect)
         return FALSE;
     QSize size;
-    if (record->surface)
-        size = record->surface->size();
+    if (ViewPart* view = PartOf<ViewPart>(record); view && view->surface)
+        size = view->surface->size();
     else if (record->widget)
         size = record->widget->size();
     // Device pixels, so that a scaled desktop draws sharp and fills the view.
@@ -261,22 +217,12 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
-void SetFrameClient(HWND frame, HWND client) {
-    if (WindowRecord* record = RecordOf(frame))
-        record->client = client;
-}
-
-HWND GetFrameClient(HWND frame) {
-    WindowRecord* record = RecordOf(frame);
-    return record ? record->client : nullptr;
-}
-
 void ReactivateOwner(QWidget* owner) {
     if (owner && owner->isVisible()) {
         owner->window()->raise();
         owner->window()->activateWindow();
         // The keyboard goes back to the frame's view.
-        if (WindowRecord* frame = RecordOf(HandleForWidget(owner->window())))
+        if (FramePart* frame = PartOf<FramePart>(HandleForWidget(owner->window())))
             if (WindowRecord* view = RecordOf(frame->client); view && view->widget)
                 view->widget->setFocus(Qt::ActiveWindowFocusReason);
     }

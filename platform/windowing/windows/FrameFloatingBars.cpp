@@ -3,7 +3,7 @@
 // closing it hides the bar (the frame's context menu shows it again), and
 // dragging its caption onto the frame's top edge or double-clicking the bar
 // docks it again.
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/windows/Frame.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -116,9 +116,8 @@ private:
 }  // namespace
 
 void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
-    if (!bar || !frame || bar->property("gyrolithFloating").toBool())
+    if (!bar || !frame)
         return;
-    bar->setProperty("gyrolithFloating", true);
     // The caption and the frame's context menu show the bar's name.
     if (bar->windowTitle().isEmpty())
         bar->setWindowTitle(QStringLiteral("Toolbar"));

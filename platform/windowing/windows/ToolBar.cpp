@@ -1,6 +1,10 @@
-#include "platform/windowing/ToolBars.h"
+// Tool bars: the buttons from the image strip and the command list, their
+// states, and where they may dock.
+#include "platform/windowing/windows/ToolBar.h"
 
+#include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/Frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,33 +15,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-struct ToolBarData {
-    QImage strip;
-    QSize imageSize{16, 15};
-    std::vector<UINT> ids;
-    std::vector<QPointer<QAction>> actions;
-    std::vector<ToolBarButtonState> states;
-};
-
 namespace {
 
 QToolBar* BarOf(HWND bar) {
     WindowRecord* record = RecordOf(bar);
-    return record ? qobject_cast<QToolBar*>(record->widget.data()) : nullptr;
+    return PartOf<ToolBarPart>(record) ? qobject_cast<QToolBar*>(record->widget.data()) : nullptr;
 }
 
-ToolBarData& DataOf(HWND bar) {
-    WindowRecord* record = RecordOf(bar);
-    if (!record->toolbar)
-        record->toolbar = std::make_shared<ToolBarData>();
-    return *record->toolbar;
-}
-
-// The bar's buttons, when it is a live bar that has any.
-ToolBarData* ButtonsOf(HWND bar) {
-    WindowRecord* record = RecordOf(bar);
-    return record ? record->toolbar.get() : nullptr;
-}
+// The bar's buttons, when it is a live bar.
+ToolBarPart* ButtonsOf(HWND bar) { return PartOf<ToolBarPart>(bar); }
 
 QMainWindow* FrameWindowOf(HWND frame) {
     WindowRecord* record = RecordOf(frame);
@@ -96,7 +82,7 @@ BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE
     QImage image;
     if (!image.loadFromData(bitmapFile.data(), int(bitmapFile.size()), "BMP"))
         return FALSE;
-    ToolBarData& data = DataOf(bar);
+    ToolBarPart& data = *ButtonsOf(bar);
     data.strip = MapButtonColours(image, toolBar->palette());
     data.imageSize = QSize(imageSize.cx, imageSize.cy);
     toolBar->setIconSize(data.imageSize);
@@ -107,7 +93,7 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
     QToolBar* toolBar = BarOf(bar);
     if (!toolBar)
         return FALSE;
-    ToolBarData& data = DataOf(bar);
+    ToolBarPart& data = *ButtonsOf(bar);
     toolBar->clear();
     data.ids.assign(ids.begin(), ids.end());
     data.actions.clear();
@@ -138,7 +124,7 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
 }
 
 int ToolBarButtonCount(HWND bar) {
-    ToolBarData* data = ButtonsOf(bar);
+    ToolBarPart* data = ButtonsOf(bar);
     return data ? int(data->ids.size()) : 0;
 }
 
@@ -151,7 +137,7 @@ UINT ToolBarButtonId(HWND bar, int index) {
 void ToolBarSetButtonState(HWND bar, int index, ToolBarButtonState state) {
     if (index < 0 || index >= ToolBarButtonCount(bar))
         return;
-    ToolBarData& data = *ButtonsOf(bar);
+    ToolBarPart& data = *ButtonsOf(bar);
     ToolBarButtonState& current = data.states[size_t(index)];
     if (current.enabled == state.enabled && current.check == state.check)
         return;  // idle updates run often; touch the widgets only on change
@@ -175,14 +161,29 @@ void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
         toolBar->setAllowedAreas(areas ? areas : Qt::NoToolBarArea);
         toolBar->setMovable(areas != Qt::NoToolBarArea);
         toolBar->setFloatable(areas != Qt::NoToolBarArea);
-        if (areas != Qt::NoToolBarArea)
+        if (ToolBarPart* part = ButtonsOf(bar); part && areas != Qt::NoToolBarArea && !part->floatingWatched) {
+            part->floatingWatched = true;
             WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(GetParent(bar))));
+        }
     }
 }
 
 void FrameEnableDocking(HWND frame, DWORD) {
     if (QMainWindow* window = FrameWindowOf(frame))
         window->setDockOptions(window->dockOptions() | QMainWindow::AnimatedDocks);
+}
+
+void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget) {
+    record.part = std::make_unique<ToolBarPart>();
+    auto* bar = new QToolBar(parentWidget);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 15));
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    if (auto* frame = qobject_cast<QMainWindow*>(parentWidget))
+        frame->addToolBar(Qt::TopToolBarArea, bar);
+    record.widget = bar;
 }
 
 void FrameDockToolBar(HWND frame, HWND bar) {

@@ -1,0 +1,211 @@
+// The controls of a dialog built from its template: one window and one
+// widget per control, placed in dialog units, with the template's tab order,
+// radio groups, pictures and group-box mnemonics.
+#include "platform/windowing/IconImages.h"
+#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/windows/Dialog.h"
+#include "platform/windowing/windows/DialogLayout.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+QWidget* WidgetOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->widget.data() : nullptr;
+}
+
+DWORD StyleOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->style : 0;
+}
+
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
+
+// A group box's mnemonic moves the focus to the next tab stop after it, as
+// its controls are its siblings, not its children.
+class GroupBoxWidget : public QGroupBox {
+public:
+    GroupBoxWidget(HWND dialog, size_t index, const QString& title, QWidget* parent)
+        : QGroupBox(title, parent), dialog_(dialog), index_(index) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            FocusNextTabStop();
+            return true;
+        }
+        return QGroupBox::event(event);
+    }
+
+private:
+    void FocusNextTabStop() {
+        DialogPart* state = PartOf<DialogPart>(dialog_);
+        if (!state)
+            return;
+        for (size_t i = index_ + 1; i < state->controls.size(); ++i) {
+            HWND control = state->controls[i];
+            if (!(StyleOf(control) & WS_TABSTOP) || !WidgetOf(control))
+                continue;
+            // Into a radio group at its ticked button, as Tab would.
+            if (state->kinds[i] == DialogControlKind::RadioButton)
+                for (size_t j = i; j < state->controls.size() && state->kinds[j] == DialogControlKind::RadioButton &&
+                                   (j == i || !(StyleOf(state->controls[j]) & WS_GROUP));
+                     ++j)
+                    if (auto* radio = qobject_cast<QRadioButton*>(WidgetOf(state->controls[j]));
+                        radio && radio->isChecked())
+                        control = state->controls[j];
+            WidgetOf(control)->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+
+    HWND dialog_;
+    size_t index_;
+};
+
+QPixmap IconPixmap(std::span<const unsigned char> file) {
+    // The standard icon size; the largest image if the file has no 32 by 32.
+    QImage best;
+    for (const QImage& image : IconImages(file)) {
+        if (image.width() == 32)
+            return QPixmap::fromImage(image);
+        if (image.width() > best.width())
+            best = image;
+    }
+    return QPixmap::fromImage(best);
+}
+
+QPixmap BitmapPixmap(std::span<const unsigned char> file) {
+    QImage image;
+    image.loadFromData(file.data(), int(file.size()), "BMP");
+    return QPixmap::fromImage(image);
+}
+
+std::span<const unsigned char> ImageFile(std::span<const DialogImage> images, DialogControlKind kind, UINT id) {
+    for (const DialogImage& image : images)
+        if (image.kind == kind && image.id == id)
+            return image.file;
+    return {};
+}
+
+bool Focusable(DialogControlKind kind) {
+    return kind != DialogControlKind::Static && kind != DialogControlKind::GroupBox &&
+           kind != DialogControlKind::Icon && kind != DialogControlKind::Bitmap;
+}
+
+// The widget for one control. A radio button joins `radioGroup`, which a
+// radio button that starts a group (or any other control) begins anew.
+QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND controlHandle, size_t index,
+                           QWidget* parent, QButtonGroup*& radioGroup, std::span<const DialogImage> images) {
+    const QString text = QString::fromUtf8(control.text ? control.text : "");
+    const WORD controlId = WORD(control.id);
+    auto clicked = [dialog, controlHandle, controlId] {
+        if (RecordOf(dialog) && RecordOf(controlHandle))
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(controlId, BN_CLICKED), reinterpret_cast<LPARAM>(controlHandle));
+    };
+    if (control.kind != DialogControlKind::RadioButton || (control.style & WS_GROUP))
+        radioGroup = nullptr;
+    switch (control.kind) {
+    case DialogControlKind::PushButton:
+    case DialogControlKind::DefPushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(true);
+        button->setDefault(control.kind == DialogControlKind::DefPushButton);
+        QObject::connect(button, &QPushButton::clicked, button, clicked);
+        return button;
+    }
+    case DialogControlKind::CheckBox: {
+        auto* box = new QCheckBox(text, parent);
+        QObject::connect(box, &QCheckBox::clicked, box, clicked);
+        return box;
+    }
+    case DialogControlKind::RadioButton: {
+        auto* radio = new QRadioButton(text, parent);
+        if (!radioGroup) {
+            radioGroup = new QButtonGroup(parent);
+            radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(radio);
+        QObject::connect(radio, &QRadioButton::clicked, radio, clicked);
+        return radio;
+    }
+    case DialogControlKind::Edit: {
+        auto* edit = new QLineEdit(text, parent);
+        if (control.style & ES_NUMBER)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        if (!(control.style & WS_BORDER))
+            edit->setFrame(false);
+        return edit;
+    }
+    case DialogControlKind::Static: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case DialogControlKind::GroupBox:
+        return new GroupBoxWidget(dialog, index, text, parent);
+    case DialogControlKind::Icon:
+    case DialogControlKind::Bitmap: {
+        auto* label = new QLabel(parent);
+        const auto file = ImageFile(images, control.kind, control.imageId);
+        label->setPixmap(control.kind == DialogControlKind::Icon ? IconPixmap(file) : BitmapPixmap(file));
+        if (control.exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        return label;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std::span<const DialogImage> images,
+                         const DialogUnits& units) {
+    WindowRecord* dialogRecord = RecordOf(dialog);
+    DialogPart* state = PartOf<DialogPart>(dialogRecord);
+    if (!state || !dialogRecord->widget)
+        return nullptr;
+    QWidget* widget = dialogRecord->widget;
+    QButtonGroup* radioGroup = nullptr;
+    QWidget* previousTabStop = nullptr;
+    HWND firstTabStop = nullptr;
+    for (size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
+        const DialogControl& control = dialogTemplate.controls[index];
+        WindowRecord* record = NewRecord(WindowKind::Control, dialog, UINT(control.id),
+                                         control.style | WS_CHILD | WS_VISIBLE, control.text ? control.text : "",
+                                         nullptr);
+        const HWND controlHandle = record->handle;
+        QWidget* child = MakeControlWidget(control, dialog, controlHandle, index, widget, radioGroup, images);
+        record->widget = child;
+        PlaceControl(child, control.kind, units.ToRect(control.x, control.y, control.cx, control.cy));
+        if (control.style & WS_DISABLED)
+            child->setEnabled(false);
+
+        if (!Focusable(control.kind)) {
+            child->setFocusPolicy(Qt::NoFocus);
+        } else if (control.style & WS_TABSTOP) {
+            child->setFocusPolicy(Qt::StrongFocus);
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, child);
+            previousTabStop = child;
+            if (!firstTabStop)
+                firstTabStop = controlHandle;
+        } else {
+            child->setFocusPolicy(Qt::ClickFocus);
+        }
+        state->controls.push_back(controlHandle);
+        state->kinds.push_back(control.kind);
+    }
+    for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        WatchRadioGroupKeys(group);
+    return firstTabStop;
+}

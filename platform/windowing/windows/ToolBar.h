@@ -1,0 +1,27 @@
+#pragma once
+// A tool bar: a dockable bar of command buttons drawn from an image strip.
+// It keeps the strip, the buttons' commands, actions and states.
+#include "platform/windowing/ToolBars.h"
+#include "platform/windowing/WindowRecord.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+
+#include <vector>
+
+class ToolBarPart : public WindowPart {
+public:
+    static constexpr WindowKind kKind = WindowKind::ToolBar;
+
+    QImage strip;
+    QSize imageSize{16, 15};
+    std::vector<UINT> ids;
+    std::vector<QPointer<QAction>> actions;
+    std::vector<ToolBarButtonState> states;
+    bool floatingWatched = false;  // gets a window of its own when it floats
+};
+
+// Makes the bar's widget, docked at the top of its frame.
+void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget);
