@@ -64,7 +64,7 @@ const StringResource kStrings[] = {
 
 const MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
 const AcceleratorResource kAcceleratorTables[] = {{IDR_MAINFRAME, kAccelerators}};
-const FileResource kBitmaps[] = {{IDR_MAINFRAME, "toolbar.bmp"}, {IDB_AXES, "axes.bmp"}};
+const FileResource kBitmaps[] = {{IDR_MAINFRAME, "toolbar.bmp", "toolbar@2x.bmp"}, {IDB_AXES, "axes.bmp"}};
 const FileResource kIcons[] = {{IDR_MAINFRAME, "gyrolith.ico"}};
 
 // Tool bar buttons show no text; assistive technology still reads these.

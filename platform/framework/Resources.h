@@ -22,9 +22,12 @@ struct AcceleratorResource {
     std::span<const ACCEL> entries;
 };
 // A bitmap or icon from res/, found among the files compiled into the binary.
+// A bitmap may come drawn a second time at twice the size, for desktops
+// scaled by 2 or more.
 struct FileResource {
     UINT id;
     const char* fileName;
+    const char* doubleSizeFileName = nullptr;
 };
 struct DialogResource {
     UINT id;
@@ -56,6 +59,8 @@ std::string AfxExtractSubString(const std::string& text, int index);
 std::span<const MenuItemTemplate> AfxFindMenu(UINT id);
 std::span<const ACCEL> AfxFindAccelerators(UINT id);
 std::span<const unsigned char> AfxFindBitmap(UINT id);
+// The bitmap drawn at twice the size; empty where there is none.
+std::span<const unsigned char> AfxFindDoubleSizeBitmap(UINT id);
 std::span<const unsigned char> AfxFindIcon(UINT id);
 const DialogTemplate* AfxFindDialog(UINT id);
 std::string AfxCommandName(UINT id);

@@ -14,15 +14,15 @@ import xml.etree.ElementTree as ElementTree
 
 import harness
 
-ICON_SIZES = (32, 16)  # in the order of the images in res/gyrolith.ico
+ICON_SIZES = (32, 16, 48, 64, 128, 256)  # in the order of the images in res/gyrolith.ico
 METAINFO_ID = "org.example.gyrolith"
 # Every file the package installs.
 PACKAGED_FILES = (
     "/usr/bin/gyrolith",
     "/usr/share/applications/gyrolith.desktop",
     f"/usr/share/metainfo/{METAINFO_ID}.metainfo.xml",
-    "/usr/share/icons/hicolor/32x32/apps/gyrolith.png",
-    "/usr/share/icons/hicolor/16x16/apps/gyrolith.png",
+    *(f"/usr/share/icons/hicolor/{n}x{n}/apps/gyrolith.png" for n in ICON_SIZES),
+    "/usr/share/icons/hicolor/scalable/apps/gyrolith.svg",
     "/usr/share/man/man1/gyrolith.1.gz",
     "/usr/share/doc/gyrolith/copyright",
     "/usr/share/doc/gyrolith/changelog.gz",
