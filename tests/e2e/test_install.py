@@ -51,6 +51,21 @@ def without_display():
     return {k: v for k, v in os.environ.items() if k != "DISPLAY"}
 
 
+def flattened(path):
+    """An image with alpha laid over magenta, so that what differs only in
+    the colour of its transparent pixels reads the same."""
+    return harness.parse_ppm(harness._run([tool("convert"), path, "-background", "#ff00ff", "-flatten",
+                                           "-depth", "8", "ppm:-"]).stdout)
+
+
+def desktop_entry(path):
+    """The [Desktop Entry] group of a desktop file, its keys as written."""
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str  # keys are case-sensitive
+    entry.read(path, encoding="utf-8")
+    return entry["Desktop Entry"]
+
+
 def desktop_file_problems(path):
     """What desktop-file-validate says about the entry: errors, warnings and
     hints alike, one per line; empty when it has nothing to say."""
@@ -60,30 +75,95 @@ def desktop_file_problems(path):
 
 
 def metainfo_problems(path):
-    """appstreamcli's errors and warnings about the metainfo file (its info and
-    pedantic notes are left out), or its failure."""
-    out = subprocess.run([tool("appstreamcli"), "validate", "--no-net", path],
+    """Whatever appstreamcli finds in the metainfo file at its most pedantic
+    (errors, warnings, infos and pedantic notes), one per line, or its failure."""
+    out = subprocess.run([tool("appstreamcli"), "validate", "--pedantic", "--no-net", path],
                          capture_output=True, text=True, timeout=60)
     said = out.stdout + out.stderr
-    problems = [line for line in said.splitlines() if re.match(r"[EW]: ", line)]
+    problems = [line for line in said.splitlines() if re.match(r"[EWIP]: ", line)]
     if out.returncode != 0 and not problems:
         problems.append(f"exited {out.returncode}: {said.strip()}")
     return "\n".join(problems)
 
 
-def lintian_problems(deb):
-    """lintian's errors and warnings about the package, each on a line (its
-    info and pedantic notes are left out), or its failure."""
+def lintian_tags(deb):
+    """Every tag lintian gives the package at its most thorough (pedantic,
+    info and experimental ones too), as (tag, line) pairs; its failure as
+    a tag of its own."""
     # lintian keeps scratch files in TMPDIR and leaves some behind.
     with tempfile.TemporaryDirectory(prefix="gyrolith-lintian-") as scratch:
-        out = subprocess.run([tool("lintian"), "--tag-display-limit", "0", deb],
+        out = subprocess.run([tool("lintian"), "--pedantic", "-I", "-E", "--tag-display-limit", "0", deb],
                              capture_output=True, text=True, timeout=300,
                              env={**os.environ, "TMPDIR": scratch})
     said = out.stdout + out.stderr
-    problems = [line for line in said.splitlines() if re.match(r"[EW]: ", line)]
-    if out.returncode != 0 and not problems:
-        problems.append(f"exited {out.returncode}: {said.strip()}")
-    return "\n".join(problems)
+    tags = [(m.group(1), m.group(0)) for m in re.finditer(r"(?m)^[EWIPXC]: [^:\s]+(?: [a-z]+)?: (\S+).*$", said)]
+    if out.returncode != 0 and not tags:
+        tags.append(("lintian-failed", f"exited {out.returncode}: {said.strip()}"))
+    return tags
+
+
+# The sanitized build is for the tests, never shipped: it leaves out
+# _FORTIFY_SOURCE on purpose (see cmake/Hardening.cmake), and the sanitizers'
+# runtime messages compiled into it trip lintian's spelling check. Those are
+# the tags a package of it may have beyond the shipped one's.
+SANITIZED_BUILD_TAGS = ("hardening-no-fortify-functions", "spelling-error-in-binary")
+
+
+def is_sanitized_build(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        return re.search(r"(?mi)^GYROLITH_SANITIZE:BOOL=(on|true|yes|1)$", f.read()) is not None
+
+
+def hardening_report(binary):
+    """hardening-check's verdict on each feature: {feature: verdict}."""
+    out = subprocess.run([tool("hardening-check"), binary], capture_output=True, text=True, timeout=120)
+    return dict(re.findall(r"(?m)^ (\S[^:]*): (.*)$", out.stdout))
+
+
+def compile_units(binary):
+    """The compiler and options of each compile unit built in this tree (not
+    those of the compiler's own runtime parts linked in, such as the
+    sanitizers'), as the binary's debug information records them."""
+    out = run([tool("readelf"), "--debug-dump=info", "--dwarf-depth=1", binary])
+    ours = []
+    for unit in out.split("Compilation Unit @")[1:]:
+        fields = dict(re.findall(r"DW_AT_(producer|comp_dir)\s*:(?: \(indirect [a-z ]+, offset: 0x[0-9a-f]+\):)? (.*)",
+                                 unit))
+        # The build maps the tree's own path to "." (dpkg-buildflags' file
+        # prefix map); without the map it is the path itself.
+        folder = fields.get("comp_dir", "")
+        if folder.startswith(".") or folder.startswith(harness.source_dir()):
+            ours.append(fields.get("producer", ""))
+    return ours
+
+
+def start_files_mark_control_flow(compiler):
+    """Whether the C library's start files are marked for indirect branch
+    tracking and shadow stacks. The linker marks a program so only when
+    every object in it is; Debian 12's are not, whatever the program's own
+    code is built with."""
+    for name in ("Scrt1.o", "crti.o", "crtn.o"):
+        path = run([compiler, f"-print-file-name={name}"]).strip()
+        if "x86 feature: IBT, SHSTK" not in run([tool("readelf"), "-n", path]):
+            return False
+    return True
+
+
+def flock_held_by_an_ancestor(fd):
+    """Whether a process this one descends from holds a flock on fd's file,
+    as `flock PATH command` does for the command it runs."""
+    st = os.fstat(fd)
+    key = f"{os.major(st.st_dev):02x}:{os.minor(st.st_dev):02x}:{st.st_ino}"
+    with open("/proc/locks", encoding="ascii") as f:
+        holders = {int(fields[4]) for fields in (line.split() for line in f)
+                   if len(fields) > 5 and fields[1] == "FLOCK" and fields[5] == key}
+    pid = os.getppid()
+    while pid > 1:
+        if pid in holders:
+            return True
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            pid = int(f.read().rsplit(")", 1)[1].split()[1])
+    return False
 
 
 class PackageLock:
@@ -91,13 +171,19 @@ class PackageLock:
     so two runs of the suite (the plain and the sanitized pass, side by side)
     never run dpkg on the same package at once. The holder removes the file
     before letting go; a waiter that then gets the lock on the removed file
-    tries again on the path's new one."""
+    tries again on the path's new one. A run started under
+    `flock /tmp/gyrolith-dpkg.lock ...` holds it already: taking it again
+    would wait for itself."""
 
     PATH = "/tmp/gyrolith-dpkg.lock"
 
     def __enter__(self):
         while True:
             fd = os.open(self.PATH, os.O_RDWR | os.O_CREAT, 0o600)
+            if flock_held_by_an_ancestor(fd):
+                os.close(fd)
+                self.fd = None
+                return self
             fcntl.flock(fd, fcntl.LOCK_EX)
             try:
                 if os.fstat(fd).st_ino == os.stat(self.PATH).st_ino:
@@ -108,8 +194,9 @@ class PackageLock:
             os.close(fd)
 
     def __exit__(self, *exc):
-        os.unlink(self.PATH)
-        os.close(self.fd)
+        if self.fd is not None:
+            os.unlink(self.PATH)
+            os.close(self.fd)
         return False
 
 
@@ -154,10 +241,7 @@ class InstallTest(unittest.TestCase):
 
     def test_desktop_entry_launches_the_installed_name_with_its_icon(self):
         path = self.installed("share", "applications", "gyrolith.desktop")
-        entry = configparser.ConfigParser(interpolation=None)
-        entry.optionxform = str  # keys are case-sensitive
-        entry.read(path, encoding="utf-8")
-        group = entry["Desktop Entry"]
+        group = desktop_entry(path)
         self.assertEqual(group.get("Type"), "Application")
         self.assertEqual(group.get("Name"), "Gyrolith")
         self.assertEqual(group.get("Exec"), "gyrolith %f")
@@ -176,12 +260,28 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(component.findtext("name"), "Gyrolith")
         self.assertTrue(component.findtext("summary"))
         self.assertTrue(component.findall("description/p"))
-        self.assertTrue(component.findtext("screenshots/screenshot/caption"))
         self.assertIsNotNone(component.find("content_rating[@type='oars-1.1']"))
         # The launchable is the desktop entry this install put in place.
         launchable = component.find("launchable[@type='desktop-id']")
         self.assertIsNotNone(launchable)
-        self.installed("share", "applications", launchable.text)
+        entry = desktop_entry(self.installed("share", "applications", launchable.text))
+        # This version's release, with notes to show beside it.
+        release = component.find("releases/release[@version='1.0.0.1']")
+        self.assertIsNotNone(release, "a release entry for this version")
+        self.assertRegex(release.get("date", ""), r"^\d{4}-\d{2}-\d{2}$")
+        notes = " ".join("".join(e.itertext()) for e in release.findall("description/*"))
+        self.assertGreater(len(notes.split()), 5, "release notes")
+        # Found by the same words and in the same menus as the desktop entry.
+        self.assertEqual([k.text for k in component.findall("keywords/keyword")],
+                         entry.get("Keywords", "").rstrip(";").split(";"))
+        self.assertEqual([c.text for c in component.findall("categories/category")],
+                         entry.get("Categories", "").rstrip(";").split(";"))
+        # No address on a placeholder domain: one that leads nowhere is
+        # worse than none.
+        with open(path, encoding="utf-8") as f:
+            for url in re.findall(r"\bhttps?://[^\s<>\"']+", f.read()):
+                host = re.match(r"https?://([^/:]+)", url).group(1).lower()
+                self.assertNotRegex(host, r"(^|\.)(example(\.(com|net|org))?|test|invalid|localhost)$", url)
         self.assertEqual(metainfo_problems(path), "")
 
     def test_icons_are_the_images_of_the_program_icon(self):
@@ -223,6 +323,43 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
+class HardeningTest(unittest.TestCase):
+    """The built program carries the hardening a distribution's packages are
+    built with, in every build (the package is made from the plain one)."""
+
+    def test_binary_has_every_hardening_feature(self):
+        binary = harness.binary_or_skip()
+        build = build_dir_or_skip(binary)
+        sanitized = is_sanitized_build(build)
+        report = hardening_report(binary)
+        expected = {
+            "Position Independent Executable": "yes",
+            "Stack protected": "yes",
+            "Fortify Source functions": "no" if sanitized else "yes",
+            "Read-only relocations": "yes",
+            "Immediate binding": "yes",
+        }
+        for feature, verdict in expected.items():
+            self.assertRegex(report.get(feature, "(not reported)"), f"^{verdict}\\b", feature)
+        # Stack clash probes show only in frames larger than a page, which the
+        # program may not have; and the control-flow mark only where the C
+        # library's start files carry it too. What the compiler was told is
+        # in each compile unit's record, and the code shows it: main starts
+        # on an indirect branch landing pad.
+        self.assertRegex(report.get("Stack clash protection", "(not reported)"),
+                         r"^(yes|unknown, no -fstack-clash-protection instructions found)$")
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            compiler = re.search(r"(?m)^CMAKE_CXX_COMPILER:\w+=(.*)$", f.read()).group(1)
+        if start_files_mark_control_flow(compiler):
+            self.assertEqual(report.get("Control flow integrity"), "yes")
+        units = compile_units(binary)
+        self.assertGreater(len(units), 10, "the program's compile units")
+        for option in ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection=full"):
+            self.assertEqual([u for u in units if option not in u.split()], [], f"units built without {option}")
+        main = run([tool("objdump"), "-d", "--no-show-raw-insn", "--disassemble=main", binary])
+        self.assertRegex(main, r"<main>:\n\s+[0-9a-f]+:\s+endbr64\n")
+
+
 class DebianPackageTest(unittest.TestCase):
     """The .deb as cpack makes it (no root needed), checked by lintian, then
     installed with dpkg, run from the PATH and removed (as root, as CI runs)."""
@@ -252,6 +389,13 @@ class DebianPackageTest(unittest.TestCase):
         self.assertTrue(self.debs[0].startswith("gyrolith_1.0.0.1_"), self.debs[0])
         return os.path.join(self.out_dir, self.debs[0])
 
+    def unpacked(self):
+        """The package's tree, as dpkg would lay it out under /."""
+        root = os.path.join(self.out_dir, "root")
+        if not os.path.isdir(root):
+            run(["dpkg-deb", "--extract", self.deb(), root])
+        return root
+
     def test_deb_carries_the_program_and_computed_dependencies(self):
         deb = self.deb()
         fields = {}
@@ -277,15 +421,40 @@ class DebianPackageTest(unittest.TestCase):
             self.assertIn("." + path, contents)
 
         # The packaged binary is the program, not a stub: unpack and ask it.
-        root = os.path.join(self.out_dir, "root")
-        run(["dpkg-deb", "--extract", deb, root])
+        root = self.unpacked()
         self.assertEqual(run([os.path.join(root, "usr", "bin", "gyrolith"), "--version"], env=without_display()),
                          "Gyrolith 1.0.0.1\n")
 
-    def test_lintian_finds_no_error_and_no_warning(self):
+    def test_software_catalogue_lists_the_program_with_its_icon(self):
+        # What a distribution's catalogue builder makes of the package's
+        # tree: one component, this one, with its icon cached at the sizes
+        # software centres show, taken from the installed icons; no hint.
+        root = self.unpacked()
+        work = tempfile.mkdtemp(prefix="compose-", dir=self.out_dir)
+        out = subprocess.run([tool("appstreamcli"), "compose", "--no-net", "--origin=t", "--result-root=o",
+                              "--hints-dir=h", "--icons-dir=i", root],
+                             cwd=work, capture_output=True, text=True, timeout=120)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        with gzip.open(os.path.join(work, "o", "usr", "share", "swcatalog", "xml", "t.xml.gz")) as f:
+            components = ElementTree.parse(f).getroot().findall("component")
+        self.assertEqual([c.findtext("id") for c in components], [METAINFO_ID])
+        cached = {int(icon.get("width")): icon.text for icon in components[0].findall("icon[@type='cached']")}
+        for size in (64, 128):
+            with self.subTest(size=size):
+                self.assertIn(size, cached, f"cached icons: {cached}")
+                got = flattened(os.path.join(work, "i", f"{size}x{size}", cached[size]))
+                want = flattened(os.path.join(root, "usr", "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                              "gyrolith.png"))
+                self.assertEqual(got.size, (size, size))
+                self.assertFalse(harness.differs(got, want), "the cached icon is the package's own")
+        with open(os.path.join(work, "h", "t.hints.yaml"), encoding="utf-8") as f:
+            self.assertRegex(f.read(), r"(?m)^- Unit: .*\n  Hints: \[\]$")
+
+    def test_lintian_gives_no_tag_at_all(self):
         # Tags we override would be listed, each with its reason, in
-        # packaging/lintian-overrides; there are none today.
-        self.assertEqual(lintian_problems(self.deb()), "")
+        # packaging/gyrolith.lintian-overrides; there are none today.
+        allowed = SANITIZED_BUILD_TAGS if is_sanitized_build(self.build) else ()
+        self.assertEqual([line for tag, line in lintian_tags(self.deb()) if tag not in allowed], [])
 
     def test_dpkg_installs_a_program_that_runs_and_removes_every_file(self):
         if os.geteuid() != 0:
