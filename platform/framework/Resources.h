@@ -36,6 +36,9 @@ struct DialogResource {
 struct VersionResource {
     const char* fileVersion;
     const char* productVersion;
+    const char* internalName = "";    // the command's own name, as --version prints it
+    const char* legalCopyright = "";  // "Copyright (C) <years> <holder>"
+    const char* license = "";         // lines naming the licence and what it allows
 };
 
 struct ResourceTable {

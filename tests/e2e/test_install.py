@@ -1,6 +1,7 @@
 """What `cmake --install` and `cpack -G DEB` put on a machine, checked with
 Debian's own tools, and that the installed program runs."""
 import configparser
+import email.utils
 import fcntl
 import gzip
 import os
@@ -237,7 +238,15 @@ class InstallTest(unittest.TestCase):
     def test_installed_binary_reports_its_version(self):
         binary = self.installed("bin", "gyrolith")
         self.assertTrue(os.access(binary, os.X_OK))
-        self.assertEqual(run([binary, "--version"], env=without_display()), "Gyrolith 1.0.0.1\n")
+        version = run([binary, "--version"], env=without_display()).splitlines()
+        self.assertEqual(version[0], "gyrolith 1.0.0.1")
+        # The copyright and licence it names are those of the copyright file.
+        with open(self.installed("share", "doc", "gyrolith", "copyright"), encoding="utf-8") as f:
+            copyright = f.read()
+        holder = re.search(r"(?m)^Copyright: (.+)$", copyright).group(1)
+        licence = re.search(r"(?m)^License: (\S+)$", copyright).group(1)
+        self.assertEqual(version[1], f"Copyright (C) {holder}")
+        self.assertRegex(version[2], rf"^License {re.escape(licence)}\b")
 
     def test_desktop_entry_launches_the_installed_name_with_its_icon(self):
         path = self.installed("share", "applications", "gyrolith.desktop")
@@ -304,6 +313,22 @@ class InstallTest(unittest.TestCase):
         self.assertIn(".TH GYROLITH 1", text)
         for option in (r"\-\-help", r"\-\-version"):
             self.assertIn(option, text)
+        # Dated no earlier than the latest release it documents.
+        dated = re.search(r'(?m)^\.TH GYROLITH 1 "(\d{4}-\d{2}-\d{2})"', text)
+        self.assertIsNotNone(dated, "an ISO date on the .TH line")
+        with gzip.open(self.installed("share", "doc", "gyrolith", "changelog.gz"), "rt") as f:
+            released = re.search(r"(?m)^ -- .*>  (.+)$", f.read()).group(1)
+        self.assertGreaterEqual(dated.group(1), email.utils.parsedate_to_datetime(released).date().isoformat())
+        sections = {m.group(1): m.start() for m in re.finditer(r'(?m)^\.SH "?([A-Z ]+?)"?$', text)}
+        for section in ("ENVIRONMENT", "FILES", "EXIT STATUS", "SEE ALSO"):
+            self.assertIn(section, sections)
+        environment = text[sections["ENVIRONMENT"]:min((p for p in sections.values() if p > sections["ENVIRONMENT"]),
+                                                       default=len(text))]
+        for variable in ("WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME"):
+            self.assertRegex(environment, rf"(?m)^\.B {variable}$")
+        exit_status = text[sections["EXIT STATUS"]:]
+        for status in (0, 1, 2):
+            self.assertRegex(exit_status, rf"(?m)^\.B {status}$")
         out = subprocess.run([tool("groff"), "-man", "-Tutf8", "-ww", "-z"], input=text,
                              capture_output=True, text=True, timeout=30)
         self.assertEqual((out.returncode, out.stderr), (0, ""))
@@ -422,8 +447,8 @@ class DebianPackageTest(unittest.TestCase):
 
         # The packaged binary is the program, not a stub: unpack and ask it.
         root = self.unpacked()
-        self.assertEqual(run([os.path.join(root, "usr", "bin", "gyrolith"), "--version"], env=without_display()),
-                         "Gyrolith 1.0.0.1\n")
+        self.assertEqual(run([os.path.join(root, "usr", "bin", "gyrolith"), "--version"],
+                             env=without_display()).splitlines()[0], "gyrolith 1.0.0.1")
 
     def test_software_catalogue_lists_the_program_with_its_icon(self):
         # What a distribution's catalogue builder makes of the package's
@@ -471,8 +496,8 @@ class DebianPackageTest(unittest.TestCase):
                 env = {**os.environ, "PATH": "/usr/local/bin:/usr/bin:/bin"}
                 binary = shutil.which("gyrolith", path=env["PATH"])
                 self.assertEqual(binary, "/usr/bin/gyrolith")
-                self.assertEqual(run(["gyrolith", "--version"], env={**without_display(), **env}),
-                                 "Gyrolith 1.0.0.1\n")
+                self.assertEqual(run(["gyrolith", "--version"], env={**without_display(), **env}).splitlines()[0],
+                                 "gyrolith 1.0.0.1")
                 with harness.Session(binary) as s:
                     w = s.wait_for_window("Gyrolith")
                     s.wait_for_first_frame(w)
