@@ -77,7 +77,7 @@ def strip_image(strip, scale, index):
             if strip.pixel(index * width + x, y) != FACE}
 
 
-def shown_image(shot, rect, view_top, scale):
+def shown_image(shot, rect):
     """{(x, y): colour} of the pixels in rect that differ from the toolbar's
     background in their row, relative to the rect."""
     bx, by, bw, bh = rect
@@ -161,14 +161,14 @@ class ScaleTest(unittest.TestCase):
                 with self.subTest(scale=scale, button=i):
                     drawn = strip_image(strip, scale, i)
                     left, upper = min(x for x, _ in drawn), min(y for _, y in drawn)
+                    cells[scale, i] = (rect[0] - left, rect[1] - upper)
                     want = {(x - left, y - upper): colour for (x, y), colour in drawn.items()}
-                    got = shown_image(shot, rect, view_top=(region1 if scale == 1 else region2)[1], scale=scale)
+                    got = shown_image(shot, rect)
                     self.assertEqual(sorted(got), sorted(want), "the pixels the image covers, and no ground")
                     # Colours other than the four greys show as drawn: no smoothing.
                     for point, colour in want.items():
                         if colour not in BUTTON_GREYS:
                             self.assertEqual(got[point], colour, f"pixel {point}")
-                    cells[scale, i] = (rect[0] - left, rect[1] - upper)
         for i in range(3):
             self.assertEqual(cells[2, i], tuple(2 * v for v in cells[1, i]), f"button {i} at twice its place")
         # Which a doubled 1x image would not pass: the 2x drawing is finer.
