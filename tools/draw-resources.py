@@ -96,80 +96,52 @@ def cube(img, x0, y0, size, depth, front, top, side, edge):
 
 # ---------------------------------------------------------------- toolbar strip
 
-def toolbar_start():
-    img = canvas(16, 15, LIGHT_GREY)
-    # Play triangle, tip at (10, 7); the dark grey steps below its lower edge
-    # read as a shadow once the greys become the button's shadow colour.
-    for y in range(2, 13):
-        for x in range(5, 5 + 6 - abs(y - 7)):
-            plot(img, x, y, BLACK)
-    for k in range(6):
-        plot(img, 10 - k, 8 + k, DARK_GREY)
-    return img
+# Each image is drawn for a scale of 1 (16 by 15 pixels) or 2 (32 by 30) on
+# its own grid, so edges and shadows at 2x are one device pixel wide, not a
+# doubled 1x pixel.
 
-
-def toolbar_stop():
-    img = canvas(16, 15, LIGHT_GREY)
-    for y in range(3, 12):
-        for x in (4, 5, 6, 9, 10, 11):
-            plot(img, x, y, BLACK)
-    return img
-
-
-def toolbar_settings():
-    img = canvas(16, 15, LIGHT_GREY)
-    cube(img, 1, 4, 9, 3, front=GREEN, top=RED, side=MAGENTA, edge=BLUE)
-    return img
-
-
-# The same three images drawn again on a grid twice as fine, for desktops
-# scaled by 2: edges and shadows one device pixel wide, not a doubled 1x pixel.
-
-def toolbar_start_2x():
-    img = canvas(32, 30, LIGHT_GREY)
-    # The triangle (10, 4), (10, 26), (21, 15), filled where a pixel's centre
-    # lies inside; its edges run at 45 degrees, as at 1x.
-    inside = set()
-    for y in range(30):
-        for x in range(32):
-            cx, cy = x + 0.5, y + 0.5
-            if cx >= 10 and cx - 10 <= 11 - abs(cy - 15):
-                inside.add((x, y))
-                plot(img, x, y, BLACK)
-    # The shadow: one pixel under the lower edge.
-    for (x, y) in sorted(inside):
-        if y >= 15 and (x, y + 1) not in inside:
+def toolbar_start(scale):
+    img = canvas(16 * scale, 15 * scale, LIGHT_GREY)
+    # Play triangle, its left edge at x = 5, its tip at the middle row: a
+    # pixel is filled where its centre lies inside, so the slanted edges run
+    # at 45 degrees. The dark grey steps below its lower edge read as a
+    # shadow once the greys become the button's shadow colour.
+    left, middle, reach = 5 * scale, 7.5 * scale, 5.5 * scale
+    inside = {(x, y) for y in range(15 * scale) for x in range(16 * scale)
+              if left <= x + 0.5 <= left + reach - abs(y + 0.5 - middle)}
+    for x, y in inside:
+        plot(img, x, y, BLACK)
+    for x, y in inside:
+        if (x, y + 1) not in inside:
             plot(img, x, y + 1, DARK_GREY)
     return img
 
 
-def toolbar_stop_2x():
-    img = canvas(32, 30, LIGHT_GREY)
-    for y in range(6, 24):
-        for x in list(range(8, 14)) + list(range(18, 24)):
+def toolbar_stop(scale):
+    img = canvas(16 * scale, 15 * scale, LIGHT_GREY)
+    for y in range(3 * scale, 12 * scale):
+        for x in list(range(4 * scale, 7 * scale)) + list(range(9 * scale, 12 * scale)):
             plot(img, x, y, BLACK)
     return img
 
 
-def toolbar_settings_2x():
-    img = canvas(32, 30, LIGHT_GREY)
-    cube(img, 2, 8, 19, 6, front=GREEN, top=RED, side=MAGENTA, edge=BLUE)
+# The cube's corner, edge length and depth at each scale: one pixel edges.
+SETTINGS_CUBE = {1: (1, 4, 9, 3), 2: (2, 8, 19, 6)}
+
+
+def toolbar_settings(scale):
+    img = canvas(16 * scale, 15 * scale, LIGHT_GREY)
+    cube(img, *SETTINGS_CUBE[scale], front=GREEN, top=RED, side=MAGENTA, edge=BLUE)
     return img
 
 
-def strip(images, width, height):
+def toolbar(scale):
+    width, height = 16 * scale, 15 * scale
+    images = [toolbar_start(scale), toolbar_stop(scale), toolbar_settings(scale)]
     out = canvas(width * len(images), height, LIGHT_GREY)
     for i, image in enumerate(images):
         paste(out, width * i, image)
     return out
-
-
-def toolbar():
-    return strip([toolbar_start(), toolbar_stop(), toolbar_settings()], 16, 15)
-
-
-def toolbar_2x():
-    return strip([toolbar_start_2x(), toolbar_stop_2x(), toolbar_settings_2x()], 32, 30)
 
 
 # ---------------------------------------------------------------- icon
@@ -460,8 +432,8 @@ def ico(images):
 
 def main():
     RES.mkdir(exist_ok=True)
-    (RES / "toolbar.bmp").write_bytes(bmp(toolbar()))
-    (RES / "toolbar@2x.bmp").write_bytes(bmp(toolbar_2x()))
+    (RES / "toolbar.bmp").write_bytes(bmp(toolbar(1)))
+    (RES / "toolbar@2x.bmp").write_bytes(bmp(toolbar(2)))
     # The pixel art first, in the order it always had; then the drawing.
     (RES / "gyrolith.ico").write_bytes(ico(
         [ico_palette_image(icon_image(32)), ico_palette_image(icon_image(16))]
