@@ -64,8 +64,19 @@ const StringResource kStrings[] = {
 
 const MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
 const AcceleratorResource kAcceleratorTables[] = {{IDR_MAINFRAME, kAccelerators}};
-const FileResource kBitmaps[] = {{IDR_MAINFRAME, "toolbar.bmp"}, {IDB_AXES, "axes.bmp"}};
+const FileResource kBitmaps[] = {{IDR_MAINFRAME, "toolbar.bmp", "toolbar@2x.bmp"}, {IDB_AXES, "axes.bmp"}};
 const FileResource kIcons[] = {{IDR_MAINFRAME, "gyrolith.ico"}};
+
+// As packaging/copyright has it.
+const VersionResource kVersion{
+    "1.0.0.1",
+    "1.0.0.1",
+    "gyrolith",
+    "Copyright (C) 2024-2026 Gyrolith developers",
+    "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.",
+};
 
 // Tool bar buttons show no text; assistive technology still reads these.
 const StringResource kCommandNames[] = {
@@ -81,7 +92,7 @@ std::span<const DialogResource> ProgramDialogs();
 
 const ResourceTable& AfxProgramResources() {
     static const ResourceTable table{
-        kStrings, kMenus, kAcceleratorTables, kBitmaps, kIcons, ProgramDialogs(), {"1.0.0.1", "1.0.0.1"}, kCommandNames,
+        kStrings, kMenus, kAcceleratorTables, kBitmaps, kIcons, ProgramDialogs(), kVersion, kCommandNames,
     };
     return table;
 }

@@ -14,14 +14,18 @@ auto FindById(const Table& table, UINT id) -> decltype(&table[0]) {
     return nullptr;
 }
 
-std::span<const unsigned char> FindFile(std::span<const FileResource> table, UINT id) {
-    const FileResource* resource = FindById(table, id);
-    if (!resource)
+std::span<const unsigned char> FindFile(const char* name) {
+    if (!name)
         return {};
     for (const EmbeddedFile& file : EmbeddedFiles())
-        if (std::strcmp(file.name, resource->fileName) == 0)
+        if (std::strcmp(file.name, name) == 0)
             return {file.data, file.size};
     return {};
+}
+
+std::span<const unsigned char> FindFile(std::span<const FileResource> table, UINT id) {
+    const FileResource* resource = FindById(table, id);
+    return resource ? FindFile(resource->fileName) : std::span<const unsigned char>{};
 }
 
 }  // namespace
@@ -54,6 +58,11 @@ std::span<const ACCEL> AfxFindAccelerators(UINT id) {
 }
 
 std::span<const unsigned char> AfxFindBitmap(UINT id) { return FindFile(AfxProgramResources().bitmaps, id); }
+
+std::span<const unsigned char> AfxFindDoubleSizeBitmap(UINT id) {
+    const FileResource* resource = FindById(AfxProgramResources().bitmaps, id);
+    return resource ? FindFile(resource->doubleSizeFileName) : std::span<const unsigned char>{};
+}
 
 std::span<const unsigned char> AfxFindIcon(UINT id) { return FindFile(AfxProgramResources().icons, id); }
 

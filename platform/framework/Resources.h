@@ -22,9 +22,12 @@ struct AcceleratorResource {
     std::span<const ACCEL> entries;
 };
 // A bitmap or icon from res/, found among the files compiled into the binary.
+// A bitmap may come drawn a second time at twice the size, for desktops
+// scaled by 2 or more.
 struct FileResource {
     UINT id;
     const char* fileName;
+    const char* doubleSizeFileName = nullptr;
 };
 struct DialogResource {
     UINT id;
@@ -33,6 +36,9 @@ struct DialogResource {
 struct VersionResource {
     const char* fileVersion;
     const char* productVersion;
+    const char* internalName = "";    // the command's own name, as --version prints it
+    const char* legalCopyright = "";  // "Copyright (C) <years> <holder>"
+    const char* license = "";         // lines naming the licence and what it allows
 };
 
 struct ResourceTable {
@@ -56,6 +62,8 @@ std::string AfxExtractSubString(const std::string& text, int index);
 std::span<const MenuItemTemplate> AfxFindMenu(UINT id);
 std::span<const ACCEL> AfxFindAccelerators(UINT id);
 std::span<const unsigned char> AfxFindBitmap(UINT id);
+// The bitmap drawn at twice the size; empty where there is none.
+std::span<const unsigned char> AfxFindDoubleSizeBitmap(UINT id);
 std::span<const unsigned char> AfxFindIcon(UINT id);
 const DialogTemplate* AfxFindDialog(UINT id);
 std::string AfxCommandName(UINT id);

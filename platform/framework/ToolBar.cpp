@@ -38,7 +38,9 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return TRUE;
 }
 
-BOOL CToolBar::LoadBitmap(UINT nIDResource) { return ::ToolBarLoadBitmap(m_hWnd, AfxFindBitmap(nIDResource), m_sizeImage); }
+BOOL CToolBar::LoadBitmap(UINT nIDResource) {
+    return ::ToolBarLoadBitmap(m_hWnd, AfxFindBitmap(nIDResource), m_sizeImage, AfxFindDoubleSizeBitmap(nIDResource));
+}
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     if (nIDCount < 0 || (nIDCount > 0 && !lpIDArray))

@@ -194,18 +194,33 @@ int AfxWinMain(int argc, char** argv) {
     }
     std::vector<std::string> arguments(argv, argv + argc);
     app->SetCommandLine(arguments);
-    // Answered before any window or display is needed.
+    // The long options, answered before any window or display is needed,
+    // as GNU programs answer them: the first one decides, and "--" ends
+    // them. Flags with one dash are the framework's (ParseCommandLine).
     for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
-        if (arguments[i] == "--version") {
-            std::printf("%s %s\n", AfxLoadString(AFX_IDS_APP_TITLE).c_str(), AfxProgramResources().version.productVersion);
+        const std::string& argument = arguments[i];
+        if (argument.size() < 3 || argument.compare(0, 2, "--") != 0)
+            continue;
+        if (argument == "--version") {
+            const VersionResource& version = AfxProgramResources().version;
+            std::printf("%s %s\n%s\n%s\n", version.internalName, version.productVersion, version.legalCopyright,
+                        version.license);
             return 0;
         }
-        if (arguments[i] == "--help") {
-            std::printf("Usage: %s [FILE]\n%s shows a spinning regular solid. A FILE given is opened and added to the "
-                        "recent files.\n  --help     show this help\n  --version  show the version\n",
-                        app->m_pszExeName, AfxLoadString(AFX_IDS_APP_TITLE).c_str());
+        if (argument == "--help") {
+            std::printf("Usage: %s [OPTION] [FILE]\n"
+                        "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
+                        "recent-file list.\n\n"
+                        "      --help     display this help and exit\n"
+                        "      --version  output version information and exit\n\n"
+                        "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
+                        "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n",
+                        app->m_pszExeName);
             return 0;
         }
+        std::fprintf(stderr, "%s: unrecognized option '%s'\nTry '%s --help' for more information.\n",
+                     app->m_pszExeName, argument.c_str(), app->m_pszExeName);
+        return 2;
     }
     // Everything the platform holds goes with this object, before the
     // program's own objects do.

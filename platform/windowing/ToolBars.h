@@ -10,10 +10,13 @@ struct ToolBarButtonState {
     int check = 0;  // 0 clear, 1 pressed, 2 indeterminate
 };
 
-// The image strip is a device-independent bitmap; its black, dark grey,
-// light grey and white become the desktop's button text, shadow, face and
-// highlight colours.
-BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize);
+// The image strip is a device-independent bitmap; its black, dark grey and
+// white become the desktop's button text, shadow and highlight colours, and
+// its light grey, the button face, lets the bar's own background show. The
+// strip drawn at twice the size, when given, is shown on desktops scaled by 2
+// or more; it must be twice the strip's width and height.
+BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize,
+                       std::span<const unsigned char> doubleSizeFile = {});
 // One button per id; an id of 0 is a separator. `names` are the accessible
 // names of the buttons, in the same order as their ids.
 BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std::string> names);

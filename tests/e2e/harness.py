@@ -689,8 +689,11 @@ class Session:
         return value.strip()
 
     def window_cardinals(self, window, name):
-        """A 32-bit numeric property as a list of ints, None if unset."""
-        out = self.run("xprop", "-id", str(window), "-notype", "-f", name, "32c", "=$0+\\n", name)
+        """A 32-bit numeric property as a list of ints, None if unset. Read
+        whole: xprop stops at 250000 bytes unless told otherwise, less than a
+        window icon with a 256 by 256 image takes."""
+        out = self.run("xprop", "-id", str(window), "-len", str(1 << 26), "-notype", "-f", name, "32c", "=$0+\\n",
+                       name)
         if "=" not in out:
             return None
         return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
@@ -796,8 +799,9 @@ class Session:
         from the window's pixels. The toolbar is the band of rows just above
         the view where something stands out from the row's own background
         (the style's vertical gradient, read at the right end of the row);
-        in it, inked columns closer than 3 pixels belong to one button, and
-        runs narrower than 8 pixels (the grip's dots) are no button."""
+        in it, inked columns closer than 3 pixels belong to one button. The
+        grip's dots (2 by 2, a pixel apart) are no button: a button's image
+        has a column with at least 3 inked pixels one above the other."""
         shot = self.screenshot(window=window)
         view_top = self.view_region(window)[1]
 
@@ -814,6 +818,14 @@ class Session:
             y -= 1
         top = y + 1
         columns = [any(row[x] for row in rows) for x in range(shot.width)]
+
+        def solid(x0, x1):
+            for x in range(x0, x1):
+                inked = "".join("#" if row[x] else "." for row in rows)
+                if "###" in inked:
+                    return True
+            return False
+
         runs, x = [], 0
         while x < shot.width:
             if not columns[x]:
@@ -824,7 +836,7 @@ class Session:
                 x += 1
             while not columns[x - 1]:
                 x -= 1
-            if x - start >= 8:
+            if solid(start, x):
                 runs.append((start, top, x - start, bottom - top))
         return runs
 

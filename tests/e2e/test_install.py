@@ -1,6 +1,7 @@
 """What `cmake --install` and `cpack -G DEB` put on a machine, checked with
 Debian's own tools, and that the installed program runs."""
 import configparser
+import email.utils
 import fcntl
 import gzip
 import os
@@ -14,15 +15,15 @@ import xml.etree.ElementTree as ElementTree
 
 import harness
 
-ICON_SIZES = (32, 16)  # in the order of the images in res/gyrolith.ico
+ICON_SIZES = (32, 16, 48, 64, 128, 256)  # in the order of the images in res/gyrolith.ico
 METAINFO_ID = "org.example.gyrolith"
 # Every file the package installs.
 PACKAGED_FILES = (
     "/usr/bin/gyrolith",
     "/usr/share/applications/gyrolith.desktop",
     f"/usr/share/metainfo/{METAINFO_ID}.metainfo.xml",
-    "/usr/share/icons/hicolor/32x32/apps/gyrolith.png",
-    "/usr/share/icons/hicolor/16x16/apps/gyrolith.png",
+    *(f"/usr/share/icons/hicolor/{n}x{n}/apps/gyrolith.png" for n in ICON_SIZES),
+    "/usr/share/icons/hicolor/scalable/apps/gyrolith.svg",
     "/usr/share/man/man1/gyrolith.1.gz",
     "/usr/share/doc/gyrolith/copyright",
     "/usr/share/doc/gyrolith/changelog.gz",
@@ -51,6 +52,21 @@ def without_display():
     return {k: v for k, v in os.environ.items() if k != "DISPLAY"}
 
 
+def flattened(path):
+    """An image with alpha laid over magenta, so that what differs only in
+    the colour of its transparent pixels reads the same."""
+    return harness.parse_ppm(harness._run([tool("convert"), path, "-background", "#ff00ff", "-flatten",
+                                           "-depth", "8", "ppm:-"]).stdout)
+
+
+def desktop_entry(path):
+    """The [Desktop Entry] group of a desktop file, its keys as written."""
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str  # keys are case-sensitive
+    entry.read(path, encoding="utf-8")
+    return entry["Desktop Entry"]
+
+
 def desktop_file_problems(path):
     """What desktop-file-validate says about the entry: errors, warnings and
     hints alike, one per line; empty when it has nothing to say."""
@@ -60,30 +76,78 @@ def desktop_file_problems(path):
 
 
 def metainfo_problems(path):
-    """appstreamcli's errors and warnings about the metainfo file (its info and
-    pedantic notes are left out), or its failure."""
-    out = subprocess.run([tool("appstreamcli"), "validate", "--no-net", path],
+    """Whatever appstreamcli finds in the metainfo file at its most pedantic
+    (errors, warnings, infos and pedantic notes), one per line, or its failure."""
+    out = subprocess.run([tool("appstreamcli"), "validate", "--pedantic", "--no-net", path],
                          capture_output=True, text=True, timeout=60)
     said = out.stdout + out.stderr
-    problems = [line for line in said.splitlines() if re.match(r"[EW]: ", line)]
+    problems = [line for line in said.splitlines() if re.match(r"[EWIP]: ", line)]
     if out.returncode != 0 and not problems:
         problems.append(f"exited {out.returncode}: {said.strip()}")
     return "\n".join(problems)
 
 
-def lintian_problems(deb):
-    """lintian's errors and warnings about the package, each on a line (its
-    info and pedantic notes are left out), or its failure."""
+def lintian_tags(deb):
+    """Every tag lintian gives the package at its most thorough (pedantic,
+    info and experimental ones too), as (tag, line) pairs; its failure as
+    a tag of its own."""
     # lintian keeps scratch files in TMPDIR and leaves some behind.
     with tempfile.TemporaryDirectory(prefix="gyrolith-lintian-") as scratch:
-        out = subprocess.run([tool("lintian"), "--tag-display-limit", "0", deb],
+        out = subprocess.run([tool("lintian"), "--pedantic", "-I", "-E", "--tag-display-limit", "0", deb],
                              capture_output=True, text=True, timeout=300,
                              env={**os.environ, "TMPDIR": scratch})
     said = out.stdout + out.stderr
-    problems = [line for line in said.splitlines() if re.match(r"[EW]: ", line)]
-    if out.returncode != 0 and not problems:
-        problems.append(f"exited {out.returncode}: {said.strip()}")
-    return "\n".join(problems)
+    tags = [(m.group(1), m.group(0)) for m in re.finditer(r"(?m)^[EWIPXC]: [^:\s]+(?: [a-z]+)?: (\S+).*$", said)]
+    if out.returncode != 0 and not tags:
+        tags.append(("lintian-failed", f"exited {out.returncode}: {said.strip()}"))
+    return tags
+
+
+# The sanitized build is for the tests, never shipped: it leaves out
+# _FORTIFY_SOURCE on purpose (see cmake/Hardening.cmake), and the sanitizers'
+# runtime messages compiled into it trip lintian's spelling check. Those are
+# the tags a package of it may have beyond the shipped one's.
+SANITIZED_BUILD_TAGS = ("hardening-no-fortify-functions", "spelling-error-in-binary")
+
+
+def is_sanitized_build(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        return re.search(r"(?mi)^GYROLITH_SANITIZE:BOOL=(on|true|yes|1)$", f.read()) is not None
+
+
+def hardening_report(binary):
+    """hardening-check's verdict on each feature: {feature: verdict}."""
+    out = subprocess.run([tool("hardening-check"), binary], capture_output=True, text=True, timeout=120)
+    return dict(re.findall(r"(?m)^ (\S[^:]*): (.*)$", out.stdout))
+
+
+def compile_units(binary):
+    """The compiler and options of each compile unit built in this tree (not
+    those of the compiler's own runtime parts linked in, such as the
+    sanitizers'), as the binary's debug information records them."""
+    out = run([tool("readelf"), "--debug-dump=info", "--dwarf-depth=1", binary])
+    ours = []
+    for unit in out.split("Compilation Unit @")[1:]:
+        fields = dict(re.findall(r"DW_AT_(producer|comp_dir)\s*:(?: \(indirect [a-z ]+, offset: 0x[0-9a-f]+\):)? (.*)",
+                                 unit))
+        # The build maps the tree's own path to "." (dpkg-buildflags' file
+        # prefix map); without the map it is the path itself.
+        folder = fields.get("comp_dir", "")
+        if folder.startswith(".") or folder.startswith(harness.source_dir()):
+            ours.append(fields.get("producer", ""))
+    return ours
+
+
+def start_files_mark_control_flow(compiler):
+    """Whether the C library's start files are marked for indirect branch
+    tracking and shadow stacks. The linker marks a program so only when
+    every object in it is; Debian 12's are not, whatever the program's own
+    code is built with."""
+    for name in ("Scrt1.o", "crti.o", "crtn.o"):
+        path = run([compiler, f"-print-file-name={name}"]).strip()
+        if "x86 feature: IBT, SHSTK" not in run([tool("readelf"), "-n", path]):
+            return False
+    return True
 
 
 class PackageLock:
@@ -150,14 +214,19 @@ class InstallTest(unittest.TestCase):
     def test_installed_binary_reports_its_version(self):
         binary = self.installed("bin", "gyrolith")
         self.assertTrue(os.access(binary, os.X_OK))
-        self.assertEqual(run([binary, "--version"], env=without_display()), "Gyrolith 1.0.0.1\n")
+        version = run([binary, "--version"], env=without_display()).splitlines()
+        self.assertEqual(version[0], "gyrolith 1.0.0.1")
+        # The copyright and licence it names are those of the copyright file.
+        with open(self.installed("share", "doc", "gyrolith", "copyright"), encoding="utf-8") as f:
+            copyright = f.read()
+        holder = re.search(r"(?m)^Copyright: (.+)$", copyright).group(1)
+        licence = re.search(r"(?m)^License: (\S+)$", copyright).group(1)
+        self.assertEqual(version[1], f"Copyright (C) {holder}")
+        self.assertRegex(version[2], rf"^License {re.escape(licence)}\b")
 
     def test_desktop_entry_launches_the_installed_name_with_its_icon(self):
         path = self.installed("share", "applications", "gyrolith.desktop")
-        entry = configparser.ConfigParser(interpolation=None)
-        entry.optionxform = str  # keys are case-sensitive
-        entry.read(path, encoding="utf-8")
-        group = entry["Desktop Entry"]
+        group = desktop_entry(path)
         self.assertEqual(group.get("Type"), "Application")
         self.assertEqual(group.get("Name"), "Gyrolith")
         self.assertEqual(group.get("Exec"), "gyrolith %f")
@@ -176,12 +245,28 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(component.findtext("name"), "Gyrolith")
         self.assertTrue(component.findtext("summary"))
         self.assertTrue(component.findall("description/p"))
-        self.assertTrue(component.findtext("screenshots/screenshot/caption"))
         self.assertIsNotNone(component.find("content_rating[@type='oars-1.1']"))
         # The launchable is the desktop entry this install put in place.
         launchable = component.find("launchable[@type='desktop-id']")
         self.assertIsNotNone(launchable)
-        self.installed("share", "applications", launchable.text)
+        entry = desktop_entry(self.installed("share", "applications", launchable.text))
+        # This version's release, with notes to show beside it.
+        release = component.find("releases/release[@version='1.0.0.1']")
+        self.assertIsNotNone(release, "a release entry for this version")
+        self.assertRegex(release.get("date", ""), r"^\d{4}-\d{2}-\d{2}$")
+        notes = " ".join("".join(e.itertext()) for e in release.findall("description/*"))
+        self.assertGreater(len(notes.split()), 5, "release notes")
+        # Found by the same words and in the same menus as the desktop entry.
+        self.assertEqual([k.text for k in component.findall("keywords/keyword")],
+                         entry.get("Keywords", "").rstrip(";").split(";"))
+        self.assertEqual([c.text for c in component.findall("categories/category")],
+                         entry.get("Categories", "").rstrip(";").split(";"))
+        # No address on a placeholder domain: one that leads nowhere is
+        # worse than none.
+        with open(path, encoding="utf-8") as f:
+            for url in re.findall(r"\bhttps?://[^\s<>\"']+", f.read()):
+                host = re.match(r"https?://([^/:]+)", url).group(1).lower()
+                self.assertNotRegex(host, r"(^|\.)(example(\.(com|net|org))?|test|invalid|localhost)$", url)
         self.assertEqual(metainfo_problems(path), "")
 
     def test_icons_are_the_images_of_the_program_icon(self):
@@ -204,6 +289,22 @@ class InstallTest(unittest.TestCase):
         self.assertIn(".TH GYROLITH 1", text)
         for option in (r"\-\-help", r"\-\-version"):
             self.assertIn(option, text)
+        # Dated no earlier than the latest release it documents.
+        dated = re.search(r'(?m)^\.TH GYROLITH 1 "(\d{4}-\d{2}-\d{2})"', text)
+        self.assertIsNotNone(dated, "an ISO date on the .TH line")
+        with gzip.open(self.installed("share", "doc", "gyrolith", "changelog.gz"), "rt") as f:
+            released = re.search(r"(?m)^ -- .*>  (.+)$", f.read()).group(1)
+        self.assertGreaterEqual(dated.group(1), email.utils.parsedate_to_datetime(released).date().isoformat())
+        sections = {m.group(1): m.start() for m in re.finditer(r'(?m)^\.SH "?([A-Z ]+?)"?$', text)}
+        for section in ("ENVIRONMENT", "FILES", "EXIT STATUS", "SEE ALSO"):
+            self.assertIn(section, sections)
+        environment = text[sections["ENVIRONMENT"]:min((p for p in sections.values() if p > sections["ENVIRONMENT"]),
+                                                       default=len(text))]
+        for variable in ("WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME"):
+            self.assertRegex(environment, rf"(?m)^\.B {variable}$")
+        exit_status = text[sections["EXIT STATUS"]:]
+        for status in (0, 1, 2):
+            self.assertRegex(exit_status, rf"(?m)^\.B {status}$")
         out = subprocess.run([tool("groff"), "-man", "-Tutf8", "-ww", "-z"], input=text,
                              capture_output=True, text=True, timeout=30)
         self.assertEqual((out.returncode, out.stderr), (0, ""))
@@ -221,6 +322,43 @@ class InstallTest(unittest.TestCase):
             s.wait_for_first_frame(w)
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
+
+
+class HardeningTest(unittest.TestCase):
+    """The built program carries the hardening a distribution's packages are
+    built with, in every build (the package is made from the plain one)."""
+
+    def test_binary_has_every_hardening_feature(self):
+        binary = harness.binary_or_skip()
+        build = build_dir_or_skip(binary)
+        sanitized = is_sanitized_build(build)
+        report = hardening_report(binary)
+        expected = {
+            "Position Independent Executable": "yes",
+            "Stack protected": "yes",
+            "Fortify Source functions": "no" if sanitized else "yes",
+            "Read-only relocations": "yes",
+            "Immediate binding": "yes",
+        }
+        for feature, verdict in expected.items():
+            self.assertRegex(report.get(feature, "(not reported)"), f"^{verdict}\\b", feature)
+        # Stack clash probes show only in frames larger than a page, which the
+        # program may not have; and the control-flow mark only where the C
+        # library's start files carry it too. What the compiler was told is
+        # in each compile unit's record, and the code shows it: main starts
+        # on an indirect branch landing pad.
+        self.assertRegex(report.get("Stack clash protection", "(not reported)"),
+                         r"^(yes|unknown, no -fstack-clash-protection instructions found)$")
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            compiler = re.search(r"(?m)^CMAKE_CXX_COMPILER:\w+=(.*)$", f.read()).group(1)
+        if start_files_mark_control_flow(compiler):
+            self.assertEqual(report.get("Control flow integrity"), "yes")
+        units = compile_units(binary)
+        self.assertGreater(len(units), 10, "the program's compile units")
+        for option in ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection=full"):
+            self.assertEqual([u for u in units if option not in u.split()], [], f"units built without {option}")
+        main = run([tool("objdump"), "-d", "--no-show-raw-insn", "--disassemble=main", binary])
+        self.assertRegex(main, r"<main>:\n\s+[0-9a-f]+:\s+endbr64\n")
 
 
 class DebianPackageTest(unittest.TestCase):
@@ -252,6 +390,13 @@ class DebianPackageTest(unittest.TestCase):
         self.assertTrue(self.debs[0].startswith("gyrolith_1.0.0.1_"), self.debs[0])
         return os.path.join(self.out_dir, self.debs[0])
 
+    def unpacked(self):
+        """The package's tree, as dpkg would lay it out under /."""
+        root = os.path.join(self.out_dir, "root")
+        if not os.path.isdir(root):
+            run(["dpkg-deb", "--extract", self.deb(), root])
+        return root
+
     def test_deb_carries_the_program_and_computed_dependencies(self):
         deb = self.deb()
         fields = {}
@@ -277,15 +422,40 @@ class DebianPackageTest(unittest.TestCase):
             self.assertIn("." + path, contents)
 
         # The packaged binary is the program, not a stub: unpack and ask it.
-        root = os.path.join(self.out_dir, "root")
-        run(["dpkg-deb", "--extract", deb, root])
-        self.assertEqual(run([os.path.join(root, "usr", "bin", "gyrolith"), "--version"], env=without_display()),
-                         "Gyrolith 1.0.0.1\n")
+        root = self.unpacked()
+        self.assertEqual(run([os.path.join(root, "usr", "bin", "gyrolith"), "--version"],
+                             env=without_display()).splitlines()[0], "gyrolith 1.0.0.1")
 
-    def test_lintian_finds_no_error_and_no_warning(self):
+    def test_software_catalogue_lists_the_program_with_its_icon(self):
+        # What a distribution's catalogue builder makes of the package's
+        # tree: one component, this one, with its icon cached at the sizes
+        # software centres show, taken from the installed icons; no hint.
+        root = self.unpacked()
+        work = tempfile.mkdtemp(prefix="compose-", dir=self.out_dir)
+        out = subprocess.run([tool("appstreamcli"), "compose", "--no-net", "--origin=t", "--result-root=o",
+                              "--hints-dir=h", "--icons-dir=i", root],
+                             cwd=work, capture_output=True, text=True, timeout=120)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        with gzip.open(os.path.join(work, "o", "usr", "share", "swcatalog", "xml", "t.xml.gz")) as f:
+            components = ElementTree.parse(f).getroot().findall("component")
+        self.assertEqual([c.findtext("id") for c in components], [METAINFO_ID])
+        cached = {int(icon.get("width")): icon.text for icon in components[0].findall("icon[@type='cached']")}
+        for size in (64, 128):
+            with self.subTest(size=size):
+                self.assertIn(size, cached, f"cached icons: {cached}")
+                got = flattened(os.path.join(work, "i", f"{size}x{size}", cached[size]))
+                want = flattened(os.path.join(root, "usr", "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                              "gyrolith.png"))
+                self.assertEqual(got.size, (size, size))
+                self.assertFalse(harness.differs(got, want), "the cached icon is the package's own")
+        with open(os.path.join(work, "h", "t.hints.yaml"), encoding="utf-8") as f:
+            self.assertRegex(f.read(), r"(?m)^- Unit: .*\n  Hints: \[\]$")
+
+    def test_lintian_gives_no_tag_at_all(self):
         # Tags we override would be listed, each with its reason, in
-        # packaging/lintian-overrides; there are none today.
-        self.assertEqual(lintian_problems(self.deb()), "")
+        # packaging/gyrolith.lintian-overrides; there are none today.
+        allowed = SANITIZED_BUILD_TAGS if is_sanitized_build(self.build) else ()
+        self.assertEqual([line for tag, line in lintian_tags(self.deb()) if tag not in allowed], [])
 
     def test_dpkg_installs_a_program_that_runs_and_removes_every_file(self):
         if os.geteuid() != 0:
@@ -302,8 +472,8 @@ class DebianPackageTest(unittest.TestCase):
                 env = {**os.environ, "PATH": "/usr/local/bin:/usr/bin:/bin"}
                 binary = shutil.which("gyrolith", path=env["PATH"])
                 self.assertEqual(binary, "/usr/bin/gyrolith")
-                self.assertEqual(run(["gyrolith", "--version"], env={**without_display(), **env}),
-                                 "Gyrolith 1.0.0.1\n")
+                self.assertEqual(run(["gyrolith", "--version"], env={**without_display(), **env}).splitlines()[0],
+                                 "gyrolith 1.0.0.1")
                 with harness.Session(binary) as s:
                     w = s.wait_for_window("Gyrolith")
                     s.wait_for_first_frame(w)

@@ -43,8 +43,11 @@ class KeysTest(unittest.TestCase):
 
             icons = s.window_icons(window)
             self.assertTrue(icons, "_NET_WM_ICON is not set")
+            # Every image of the icon file, so a task switcher or a scaled
+            # title bar has one at its size and none needs enlarging.
+            self.assertEqual(sorted((icon.width, icon.height) for icon in icons),
+                             [(n, n) for n in (16, 32, 48, 64, 128, 256)])
             largest = icons[0]
-            self.assertGreaterEqual(largest.width, 16)
             self.assertTrue(any(largest.alpha), "the icon is wholly transparent")
             self.assertTrue(0 in largest.alpha, "the pixels around the cube are transparent")
             s.close(window)

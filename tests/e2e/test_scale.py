@@ -1,5 +1,6 @@
 """The program under a device pixel ratio of 2: the view draws at full device
-resolution and the toolbar's bitmaps are magnified without smoothing."""
+resolution and the toolbar shows the images drawn for 2x, unsmoothed, on its
+own background."""
 import os
 import time
 import unittest
@@ -31,7 +32,9 @@ def settled_shot(s, window, region, path, timeout=10):
 def toolbar_bitmaps(image, scale, view_top):
     """The rectangles (x, y, w, h) of the toolbar's button bitmaps: runs of
     columns, right of the grip, where the toolbar row differs from its own
-    background (the style's vertical gradient, read well right of the buttons)."""
+    background (the style's vertical gradient, read well right of the buttons).
+    Columns less than 3 logical pixels apart belong to one image (Stop's two
+    bars are 2 apart)."""
     y0, y1 = view_top - 25 * scale, view_top - 4 * scale
     x0, x1 = 14 * scale, 120 * scale
     background = [image.pixel(image.width - 10, y) for y in range(y0, y1)]
@@ -42,11 +45,45 @@ def toolbar_bitmaps(image, scale, view_top):
             x += 1
             continue
         start = x
-        while x < len(inked) and any(inked[x]):
+        while x < len(inked) and any(any(column) for column in inked[x:x + 3 * scale]):
             x += 1
+        while not any(inked[x - 1]):
+            x -= 1
         rows = [r for r in range(y1 - y0) if any(inked[c][r] for c in range(start, x))]
         rects.append((x0 + start, y0 + rows[0], x - start, rows[-1] - rows[0] + 1))
     return rects
+
+
+# The strip's greys: the button face (its ground), shadow, text and highlight,
+# which the program shows in the desktop's colours.
+BUTTON_GREYS = {(192, 192, 192), (128, 128, 128), (0, 0, 0), (255, 255, 255)}
+FACE = (192, 192, 192)
+
+
+def toolbar_strip(scale):
+    """res/toolbar.bmp, or the strip drawn for a scale of 2."""
+    name = "toolbar.bmp" if scale == 1 else f"toolbar@{scale}x.bmp"
+    path = os.path.join(harness.source_dir(), "res", name)
+    if not os.path.isfile(path):
+        raise AssertionError(f"res/{name} is missing (tools/draw-resources.py draws it)")
+    return harness.parse_ppm(harness._run([harness.required_tool("convert"), path, "-depth", "8", "ppm:-"]).stdout)
+
+
+def strip_image(strip, scale, index):
+    """{(x, y): colour} of the pixels button `index`'s image covers (all but
+    its ground), in the image's own coordinates."""
+    width, height = 16 * scale, 15 * scale
+    return {(x, y): strip.pixel(index * width + x, y) for y in range(height) for x in range(width)
+            if strip.pixel(index * width + x, y) != FACE}
+
+
+def shown_image(shot, rect):
+    """{(x, y): colour} of the pixels in rect that differ from the toolbar's
+    background in their row, relative to the rect."""
+    bx, by, bw, bh = rect
+    background = {y: shot.pixel(shot.width - 10, y) for y in range(by, by + bh)}
+    return {(x - bx, y - by): shot.pixel(x, y) for y in range(by, by + bh) for x in range(bx, bx + bw)
+            if shot.pixel(x, y) != background[y]}
 
 
 class ScaleTest(unittest.TestCase):
@@ -111,18 +148,33 @@ class ScaleTest(unittest.TestCase):
         for a, b in zip(lit_box(one, region1), lit_box(two, region2)):
             self.assertLessEqual(abs(2 * a - b), 3, (lit_box(one, region1), lit_box(two, region2)))
 
-        # Each toolbar bitmap sits at twice its place and is its 1x image
-        # with every pixel turned into an equal 2x2 block: no smoothing, no
-        # half-pixel offset.
-        bitmaps1, bitmaps2 = toolbar_bitmaps(one, 1, region1[1]), toolbar_bitmaps(two, 2, top)
-        self.assertEqual(len(bitmaps1), 3, bitmaps1)
-        self.assertEqual(bitmaps2, [tuple(2 * v for v in r) for r in bitmaps1])
-        for (bx, by, bw, bh) in bitmaps1:
-            for py in range(by, by + bh):
-                for px in range(bx, bx + bw):
-                    block = {two.pixel(2 * px + dx, 2 * py + dy) for dx in (0, 1) for dy in (0, 1)}
-                    self.assertEqual(block, {one.pixel(px, py)}, f"toolbar pixel ({px}, {py})")
-
+        # Each button shows the strip drawn for its scale, the 2x one at 2x,
+        # at twice its 1x place, with the toolbar's own background wherever
+        # the strip has its light grey ground.
+        ones = toolbar_bitmaps(one, 1, region1[1])
+        twos = toolbar_bitmaps(two, 2, top)
+        cells = {}
+        for scale, shot, rects in ((1, one, ones), (2, two, twos)):
+            strip = toolbar_strip(scale)
+            self.assertEqual(len(rects), 3, f"at {scale}x: {rects}")
+            for i, rect in enumerate(rects):
+                with self.subTest(scale=scale, button=i):
+                    drawn = strip_image(strip, scale, i)
+                    left, upper = min(x for x, _ in drawn), min(y for _, y in drawn)
+                    cells[scale, i] = (rect[0] - left, rect[1] - upper)
+                    want = {(x - left, y - upper): colour for (x, y), colour in drawn.items()}
+                    got = shown_image(shot, rect)
+                    self.assertEqual(sorted(got), sorted(want), "the pixels the image covers, and no ground")
+                    # Colours other than the four greys show as drawn: no smoothing.
+                    for point, colour in want.items():
+                        if colour not in BUTTON_GREYS:
+                            self.assertEqual(got[point], colour, f"pixel {point}")
+        for i in range(3):
+            self.assertEqual(cells[2, i], tuple(2 * v for v in cells[1, i]), f"button {i} at twice its place")
+        # Which a doubled 1x image would not pass: the 2x drawing is finer.
+        doubled = {(2 * x + dx, 2 * y + dy) for x, y in strip_image(toolbar_strip(1), 1, 0)
+                   for dx in (0, 1) for dy in (0, 1)}
+        self.assertNotEqual(set(strip_image(toolbar_strip(2), 2, 0)), doubled)
 
 if __name__ == "__main__":
     unittest.main()

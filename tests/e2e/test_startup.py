@@ -101,14 +101,48 @@ class StartupTest(unittest.TestCase):
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
-    def test_version_and_help_need_no_display(self):
+    def test_long_options_are_answered_as_gnu_programs_answer_them_with_no_display(self):
         env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        out = subprocess.run([self.binary, "--version"], env=env, capture_output=True, text=True, timeout=10)
-        self.assertEqual((out.returncode, out.stdout), (0, "Gyrolith 1.0.0.1\n"))
-        out = subprocess.run([self.binary, "--help"], env=env, capture_output=True, text=True, timeout=10)
-        self.assertEqual(out.returncode, 0)
-        self.assertIn("Usage:", out.stdout)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+
+        def run(*args):
+            return subprocess.run([self.binary, *args], env=env, capture_output=True, text=True, timeout=10)
+
+        out = run("--version")
+        self.assertEqual((out.returncode, out.stderr), (0, ""))
+        lines = out.stdout.splitlines()
+        self.assertEqual(lines[0], "gyrolith 1.0.0.1", "name and version first")
+        self.assertRegex(lines[1], r"^Copyright \(C\) \d{4}(-\d{4})? \S")
+        self.assertRegex(lines[2], r"^License MIT\b")
+        self.assertIn("NO WARRANTY", out.stdout)
+        out = run("--help")
+        self.assertEqual((out.returncode, out.stderr), (0, ""))
+        self.assertRegex(out.stdout, r"^Usage: gyrolith ")
+        for option in ("--help", "--version"):
+            self.assertIn(option, out.stdout)
+
+        refused = "gyrolith: unrecognized option '{}'\nTry 'gyrolith --help' for more information.\n"
+        cases = (
+            (["--bogus"], 2, "", refused.format("--bogus")),
+            (["--bogus=1", "scene.gyr"], 2, "", refused.format("--bogus=1")),
+            (["scene.gyr", "--bogus"], 2, "", refused.format("--bogus")),
+            # The first long option decides, as getopt reads them in order.
+            (["--bogus", "--version"], 2, "", refused.format("--bogus")),
+            (["--version", "--bogus"], 0, "gyrolith 1.0.0.1\n", ""),
+        )
+        for args, status, stdout_start, stderr in cases:
+            with self.subTest(args=args):
+                out = run(*args)
+                self.assertEqual((out.returncode, out.stderr), (status, stderr))
+                self.assertTrue(out.stdout.startswith(stdout_start), out.stdout)
+        # Not long options: a file after "--", and the framework's flags with
+        # one dash, passed over; so the program goes on to look for a display.
+        for args in (["--", "--bogus"], ["-bogus"], ["-geometry", "--"]):
+            with self.subTest(args=args):
+                out = run(*args)
+                self.assertEqual(out.returncode, 1, out.stderr)
+                self.assertIn("no display", out.stderr)
 
     def test_no_display_is_one_clear_line_and_status_1(self):
         runtime = self.enterContext(tempfile.TemporaryDirectory())

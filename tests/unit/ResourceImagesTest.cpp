@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -120,17 +122,15 @@ TEST(ResourceImages, BitmapsAreUncompressed4BppWithTheStandardPalette)
     const struct {
         const char* name;
         int width, height;
-    } cases[] = {{"toolbar.bmp", 48, 15}, {"axes.bmp", 85, 85}};
+    } cases[] = {{"toolbar.bmp", 48, 15}, {"toolbar@2x.bmp", 96, 30}, {"axes.bmp", 85, 85}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectStandard4BppDib(ReadBmp(c.name), c.width, c.height);
     }
 }
 
-TEST(ResourceImages, ToolbarStripHoldsStartStopSettingsOnLightGrey)
+TEST(ResourceImages, ToolbarStripsHoldStartStopSettingsOnLightGrey)
 {
-    const Dib d = ReadBmp("toolbar.bmp");
-    ASSERT_EQ(d.pixels.size(), 15u);
     // Each image's own colours, so images out of order fail here rather than
     // only on the buttons.
     const std::set<int> expected[] = {
@@ -138,23 +138,37 @@ TEST(ResourceImages, ToolbarStripHoldsStartStopSettingsOnLightGrey)
         {LightGrey, Black},
         {LightGrey, Green, Red, Magenta, Blue},
     };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE("image " + std::to_string(i));
-        const int left = 16 * i, right = left + 15;
-        for (int y : {0, 14})
-            for (int x : {left, right})
-                EXPECT_EQ(d.pixels[y][x], LightGrey) << "corner " << x << "," << y;
-        EXPECT_EQ(ColoursIn(d, left, 16), expected[i]);
+    Dib strips[2];
+    for (int scale : {1, 2}) {
+        const std::string name = scale == 1 ? "toolbar.bmp" : "toolbar@2x.bmp";
+        SCOPED_TRACE(name);
+        const Dib& d = strips[scale - 1] = ReadBmp(name);
+        ASSERT_EQ(d.pixels.size(), 15u * scale);
+        const int width = 16 * scale, height = 15 * scale;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("image " + std::to_string(i));
+            const int left = width * i, right = left + width - 1;
+            for (int y : {0, height - 1})
+                for (int x : {left, right})
+                    EXPECT_EQ(d.pixels[y][x], LightGrey) << "corner " << x << "," << y;
+            EXPECT_EQ(ColoursIn(d, left, width), expected[i]);
+        }
     }
+    // Drawn again for 2x, not the 1x strip with each pixel doubled.
+    bool finer = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 96; ++x)
+            finer = finer || strips[1].pixels[y][x] != strips[0].pixels[y / 2][x / 2];
+    EXPECT_TRUE(finer);
 }
 
-TEST(ResourceImages, IconHolds32And16PixelCubesWithTransparentSurround)
+TEST(ResourceImages, IconHoldsPixelArtCubesAndTheDrawingFrom48To256)
 {
     const Bytes b = ReadResource("gyrolith.ico");
-    ASSERT_GE(b.size(), 6u + 2 * 16) << "gyrolith.ico is missing or truncated";
+    ASSERT_GE(b.size(), 6u + 6 * 16) << "gyrolith.ico is missing or truncated";
     EXPECT_EQ(U16(b, 0), 0u);
     EXPECT_EQ(U16(b, 2), 1u) << "type 1 is an icon, 2 a cursor";
-    ASSERT_EQ(U16(b, 4), 2u);
+    ASSERT_EQ(U16(b, 4), 6u);
 
     const int sizes[] = {32, 16};
     for (int i = 0; i < 2; ++i) {
@@ -187,6 +201,33 @@ TEST(ResourceImages, IconHolds32And16PixelCubesWithTransparentSurround)
                 if (!d.mask[y][x])
                     opaque.insert(d.pixels[y][x]);
         EXPECT_EQ(opaque, (std::set<int>{Black, Red, Green, Yellow}));
+    }
+
+    // The larger ones are PNGs with alpha, of the same cube: its three faces
+    // at their places on the 32-pixel grid, and nothing in the corners.
+    const int largeSizes[] = {48, 64, 128, 256};
+    for (int i = 0; i < 4; ++i) {
+        const int size = largeSizes[i];
+        SCOPED_TRACE("icon " + std::to_string(size));
+        const std::size_t entry = 6 + 16 * (2 + i);
+        EXPECT_EQ(b[entry], size % 256) << "0 stands for 256";
+        EXPECT_EQ(b[entry + 1], size % 256);
+        EXPECT_EQ(U16(b, entry + 6), 32u) << "bits per pixel";
+        const std::size_t length = I32(b, entry + 8), offset = I32(b, entry + 12);
+        ASSERT_LE(offset + length, b.size());
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(b.data() + offset, int(length), "PNG"));
+        ASSERT_EQ(image.size(), QSize(size, size));
+        const double unit = size / 32.0;
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(qAlpha(image.pixel(x, y)), 0) << "corner " << x << "," << y;
+        const struct {
+            double x, y;
+            QRgb colour;
+        } faces[] = {{13, 19, qRgb(0, 255, 0)}, {16, 4.5, qRgb(255, 255, 0)}, {27.5, 16, qRgb(255, 0, 0)}};
+        for (const auto& face : faces)
+            EXPECT_EQ(image.pixel(int(face.x * unit), int(face.y * unit)), face.colour)
+                << "face at " << face.x << "," << face.y;
     }
 }
 

@@ -30,12 +30,15 @@ QMainWindow* FrameWindowOf(HWND frame) {
     return record ? qobject_cast<QMainWindow*>(record->widget.data()) : nullptr;
 }
 
-// The strip's four greys stand for the desktop's button colours.
+// The strip's four greys stand for the desktop's button colours. The face
+// is what the button shows behind its image; here that is the bar's own
+// background, which a style may shade, so face pixels let it through rather
+// than paint the flat button colour over it.
 QImage MapButtonColours(const QImage& source, const QPalette& palette) {
     QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const QRgb text = palette.color(QPalette::ButtonText).rgb();
     const QRgb shadow = palette.color(QPalette::Dark).rgb();
-    const QRgb face = palette.color(QPalette::Button).rgb();
+    const QRgb face = qRgba(0, 0, 0, 0);
     const QRgb highlight = palette.color(QPalette::Light).rgb();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -52,16 +55,25 @@ QImage MapButtonColours(const QImage& source, const QPalette& palette) {
     return image;
 }
 
-// Whole-pixel enlargements for scaled desktops keep the small images crisp.
-QIcon CrispIcon(const QImage& image) {
+// One pixmap per whole scale factor, each the image drawn for that factor or
+// a whole-pixel enlargement of the largest drawing that divides it, so no
+// scale smooths the images: 1x, the double-size drawing at 2x, then 1x
+// tripled and the double-size drawing doubled.
+QIcon CrispIcon(const QImage& image, const QImage& doubleSize) {
     QIcon icon;
     for (int factor = 1; factor <= 4; ++factor) {
+        const bool fromDouble = !doubleSize.isNull() && factor % 2 == 0;
+        const QImage& drawn = fromDouble ? doubleSize : image;
         QPixmap pixmap = QPixmap::fromImage(
-            image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            drawn.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         pixmap.setDevicePixelRatio(factor);
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+bool LoadStrip(std::span<const unsigned char> file, QImage& image) {
+    return !file.empty() && image.loadFromData(file.data(), int(file.size()), "BMP");
 }
 
 Qt::ToolBarAreas AreasFor(DWORD alignMask) {
@@ -75,15 +87,17 @@ Qt::ToolBarAreas AreasFor(DWORD alignMask) {
 
 }  // namespace
 
-BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize) {
+BOOL ToolBarLoadBitmap(HWND bar, std::span<const unsigned char> bitmapFile, SIZE imageSize,
+                       std::span<const unsigned char> doubleSizeFile) {
     QToolBar* toolBar = BarOf(bar);
-    if (!toolBar || bitmapFile.empty())
+    QImage image, doubleSize;
+    if (!toolBar || !LoadStrip(bitmapFile, image))
         return FALSE;
-    QImage image;
-    if (!image.loadFromData(bitmapFile.data(), int(bitmapFile.size()), "BMP"))
+    if (!doubleSizeFile.empty() && (!LoadStrip(doubleSizeFile, doubleSize) || doubleSize.size() != image.size() * 2))
         return FALSE;
     ToolBarPart& data = *ButtonsOf(bar);
     data.strip = MapButtonColours(image, toolBar->palette());
+    data.doubleSizeStrip = doubleSize.isNull() ? QImage() : MapButtonColours(doubleSize, toolBar->palette());
     data.imageSize = QSize(imageSize.cx, imageSize.cy);
     toolBar->setIconSize(data.imageSize);
     return TRUE;
@@ -110,7 +124,10 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
         // No text: the buttons have no prompt, so no tool tip is shown.
         auto* action = new QAction(toolBar);
         if (!data.strip.isNull())
-            action->setIcon(CrispIcon(data.strip.copy(source)));
+            action->setIcon(CrispIcon(data.strip.copy(source),
+                                      data.doubleSizeStrip.isNull()
+                                          ? QImage()
+                                          : data.doubleSizeStrip.copy(QRect(source.topLeft() * 2, source.size() * 2))));
         const UINT id = ids[i];
         QObject::connect(action, &QAction::triggered, action, [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
         toolBar->addAction(action);

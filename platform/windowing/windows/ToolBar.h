@@ -16,6 +16,7 @@ public:
     static constexpr WindowKind kKind = WindowKind::ToolBar;
 
     QImage strip;
+    QImage doubleSizeStrip;  // null when only the strip was drawn
     QSize imageSize{16, 15};
     std::vector<UINT> ids;
     std::vector<QPointer<QAction>> actions;
