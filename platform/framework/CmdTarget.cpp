@@ -3,44 +3,15 @@
 #include "platform/framework/CmdUI.h"
 
 #include <cstring>
-#include <map>
-#include <string>
 
 // ---------------------------------------------------------------------------
 // Run-time classes.
-
-namespace {
-std::map<std::string, const CRuntimeClass*>& ClassRegistry() {
-    static std::map<std::string, const CRuntimeClass*> registry;
-    return registry;
-}
-}  // namespace
 
 const CRuntimeClass CObject::classCObject{"CObject", nullptr, nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
-BOOL CObject::IsKindOf(const CRuntimeClass* runtimeClass) const {
-    return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
-}
-
 CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
-
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
-    for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
-        if (c == base)
-            return TRUE;
-    return FALSE;
-}
-
-const CRuntimeClass* CRuntimeClass::FromName(const char* className) {
-    auto it = ClassRegistry().find(className ? className : "");
-    return it == ClassRegistry().end() ? nullptr : it->second;
-}
-
-void RegisterRuntimeClass(const CRuntimeClass* runtimeClass) {
-    ClassRegistry().emplace(runtimeClass->m_lpszClassName, runtimeClass);
-}
 
 // ---------------------------------------------------------------------------
 // Command targets.

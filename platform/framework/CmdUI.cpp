@@ -14,7 +14,6 @@ void CCmdUI::SetCheck(int nCheck) {
         CheckMenuItem(m_pMenu, m_nID, MF_BYCOMMAND | (nCheck ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL bDisableIfNoHandler) {
     m_bEnableChanged = FALSE;

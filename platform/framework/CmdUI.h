@@ -8,7 +8,6 @@ public:
     virtual ~CCmdUI() = default;
     virtual void Enable(BOOL bOn = TRUE);
     virtual void SetCheck(int nCheck = 1);
-    virtual void SetRadio(BOOL bOn = TRUE);
 
     // Routes the update through `target`; when no update handler decided the
     // enabled state, the item is enabled exactly when the command has a handler.

@@ -9,26 +9,22 @@ struct CRuntimeClass {
     CObject* (*m_pfnCreateObject)();
 
     CObject* CreateObject() const;
-    BOOL IsDerivedFrom(const CRuntimeClass* base) const;
-    static const CRuntimeClass* FromName(const char* className);
 };
 
 class CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    BOOL IsKindOf(const CRuntimeClass* runtimeClass) const;
     static const CRuntimeClass classCObject;
 };
 
-// The run-time class of T, registered by name on first use. T declares
-// `static const CRuntimeClass* ThisClass();` and overrides GetRuntimeClass.
+// The run-time class of T. T declares `static const CRuntimeClass*
+// ThisClass();` and overrides GetRuntimeClass.
 template <class T, class Base>
 const CRuntimeClass* MakeRuntimeClass(const char* name, bool creatable) {
     static const CRuntimeClass info{name, Base::ThisClass(), creatable ? +[]() -> CObject* { return new T; } : nullptr};
     return &info;
 }
-void RegisterRuntimeClass(const CRuntimeClass* runtimeClass);
 
 // Declares the run-time class members of a class.
 #define GYROLITH_RUNTIME_CLASS(Class)                    \
@@ -39,11 +35,7 @@ public:                                                   \
 // Defines them; `creatable` says whether CreateObject makes one.
 #define GYROLITH_IMPLEMENT_RUNTIME_CLASS(Class, Base, creatable)                          \
     const CRuntimeClass* Class::ThisClass() {                                             \
-        static const CRuntimeClass* info = [] {                                           \
-            auto* made = MakeRuntimeClass<Class, Base>(#Class, creatable);                \
-            RegisterRuntimeClass(made);                                                   \
-            return made;                                                                  \
-        }();                                                                              \
+        static const CRuntimeClass* info = MakeRuntimeClass<Class, Base>(#Class, creatable); \
         return info;                                                                      \
     }                                                                                     \
     const CRuntimeClass* Class::GetRuntimeClass() const { return ThisClass(); }

@@ -113,10 +113,6 @@ const std::vector<std::string>& CWinApp::RecentFiles() const {
     return m_pRecentFileList ? m_pRecentFileList->Paths() : none;
 }
 
-int CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int nDefault) const {
-    return m_profile.GetInt(section, entry, nDefault);
-}
-
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
 
 void CWinApp::CloseAllDocTemplates() { m_templates.clear(); }

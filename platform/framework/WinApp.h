@@ -39,7 +39,6 @@ public:
     void OnFileNew();
     void OnFileOpen();
 
-    int GetProfileInt(LPCSTR section, LPCSTR entry, int nDefault) const;
     // The command line the program was started with, and where its profile lives.
     void SetCommandLine(std::vector<std::string> arguments);
     const std::filesystem::path& ProfilePath() const { return m_profilePath; }

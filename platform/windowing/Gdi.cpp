@@ -163,19 +163,6 @@ HPALETTE GetCurrentPalette(HDC hdc) {
     return record->dc.palette ? record->dc.palette : model->Default();
 }
 
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
-    PaletteModel* model = Palettes();
-    const std::vector<PALETTEENTRY>* found = model ? model->Find(palette) : nullptr;
-    if (!found)
-        return 0;
-    if (!entries)
-        return UINT(found->size());
-    UINT copied = 0;
-    for (UINT i = start; i < found->size() && copied < count; ++i, ++copied)
-        entries[copied] = (*found)[i];
-    return copied;
-}
-
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries) {
     PaletteModel* model = Palettes();
     if (!model || !RecordOfDC(hdc) || !model->indexed)

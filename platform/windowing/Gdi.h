@@ -28,7 +28,6 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
 UINT RealizePalette(HDC hdc);
 // The palette selected into the DC, the default one until another is.
 HPALETTE GetCurrentPalette(HDC hdc);
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 // Copies entries of the display's hardware palette; 0 on a true-colour display.
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
 

@@ -1,5 +1,7 @@
+// Menus and accelerator tables, each behind a handle of its own kind.
 #include "platform/windowing/Menus.h"
 
+#include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
 
@@ -13,43 +15,49 @@
 #include <memory>
 #include <vector>
 
-struct MenuObject {
-    struct Item {
-        MenuItemTemplate::Kind kind;
-        UINT id;
-        std::string text;
-        bool checked = false;
-        bool enabled = true;
-        std::unique_ptr<MenuObject> popup;
-        QPointer<QAction> action;
-    };
-    std::vector<Item> items;
-};
-
-struct AcceleratorTable {
-    std::vector<ACCEL> entries;
-    std::vector<QPointer<QShortcut>> shortcuts;
-};
-
 namespace {
 
-std::unique_ptr<MenuObject> BuildMenu(std::span<const MenuItemTemplate> items) {
+MenuTables* Tables() {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system ? &system->menuTables : nullptr;
+}
+
+MenuObject* MenuOf(HMENU menu) {
+    MenuTables* tables = Tables();
+    return tables && menu ? tables->menus.Find(menu) : nullptr;
+}
+
+AcceleratorTable* TableOf(HACCEL table) {
+    MenuTables* tables = Tables();
+    return tables && table ? tables->accelerators.Find(table) : nullptr;
+}
+
+HMENU BuildMenu(MenuTables& tables, std::span<const MenuItemTemplate> items, bool owned) {
     auto menu = std::make_unique<MenuObject>();
+    menu->owned = owned;
     for (const MenuItemTemplate& item : items) {
         MenuObject::Item entry{item.kind, item.id, item.text ? item.text : ""};
         if (item.kind == MenuItemTemplate::Kind::Popup)
-            entry.popup = BuildMenu(item.items);
+            entry.popup = BuildMenu(tables, item.items, true);
         menu->items.push_back(std::move(entry));
     }
-    return menu;
+    return tables.menus.Add(std::move(menu));
+}
+
+// Removes the menu and the popups it holds.
+void RemoveMenu(MenuTables& tables, HMENU handle) {
+    if (std::unique_ptr<MenuObject> menu = tables.menus.Remove(handle))
+        for (const MenuObject::Item& item : menu->items)
+            if (item.popup)
+                RemoveMenu(tables, item.popup);
 }
 
 MenuObject::Item* FindItem(MenuObject* menu, UINT id) {
     for (auto& item : menu->items) {
         if (item.kind == MenuItemTemplate::Kind::Command && item.id == id)
             return &item;
-        if (item.popup)
-            if (auto* found = FindItem(item.popup.get(), id))
+        if (MenuObject* popup = MenuOf(item.popup))
+            if (auto* found = FindItem(popup, id))
                 return found;
     }
     return nullptr;
@@ -91,12 +99,13 @@ void AddItems(QWidget* target, MenuObject* menu, HWND frame) {
         }
         case MenuItemTemplate::Kind::Popup: {
             auto* popup = new QMenu(QString::fromStdString(item.text), target);
-            MenuObject* sub = item.popup.get();
+            const HMENU sub = item.popup;
             const int index = position;
             QObject::connect(popup, &QMenu::aboutToShow, popup, [frame, sub, index] {
                 SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), index);
             });
-            AddItems(popup, sub, frame);
+            if (MenuObject* subMenu = MenuOf(sub))
+                AddItems(popup, subMenu, frame);
             item.action = popup->menuAction();
             addAction(popup->menuAction());
             break;
@@ -121,10 +130,16 @@ int QtKeyFor(WORD vk) {
 
 }  // namespace
 
-HMENU CreateMenuFromTemplate(std::span<const MenuItemTemplate> bar) { return BuildMenu(bar).release(); }
+HMENU CreateMenuFromTemplate(std::span<const MenuItemTemplate> bar) {
+    MenuTables* tables = Tables();
+    return tables ? BuildMenu(*tables, bar, false) : nullptr;
+}
 
 BOOL DestroyMenu(HMENU menu) {
-    delete menu;
+    MenuObject* object = MenuOf(menu);
+    if (!object || object->owned)
+        return FALSE;  // a popup goes with the menu that holds it
+    RemoveMenu(*Tables(), menu);
     return TRUE;
 }
 
@@ -139,8 +154,8 @@ BOOL SetMenu(HWND frame, HMENU menu) {
     auto* bar = new QMenuBar(window);
     // A menu bar of the window itself, on every desktop.
     bar->setNativeMenuBar(false);
-    if (menu)
-        AddItems(bar, menu, frame);
+    if (MenuObject* object = MenuOf(menu))
+        AddItems(bar, object, frame);
     window->setMenuBar(bar);
     if (!std::exchange(part->menuKeysWatched, true))
         WatchMenuBarKeys(window);
@@ -155,9 +170,13 @@ HMENU GetMenu(HWND frame) {
     return part ? part->menu : nullptr;
 }
 
-int GetMenuItemCount(HMENU menu) { return menu ? int(menu->items.size()) : -1; }
+int GetMenuItemCount(HMENU handle) {
+    MenuObject* menu = MenuOf(handle);
+    return menu ? int(menu->items.size()) : -1;
+}
 
-UINT GetMenuItemID(HMENU menu, int position) {
+UINT GetMenuItemID(HMENU handle, int position) {
+    MenuObject* menu = MenuOf(handle);
     if (!menu || position < 0 || position >= int(menu->items.size()))
         return UINT(-1);
     const auto& item = menu->items[size_t(position)];
@@ -168,19 +187,8 @@ UINT GetMenuItemID(HMENU menu, int position) {
     }
 }
 
-HMENU GetSubMenu(HMENU menu, int position) {
-    if (!menu || position < 0 || position >= int(menu->items.size()))
-        return nullptr;
-    return menu->items[size_t(position)].popup.get();
-}
-
-std::string GetMenuItemText(HMENU menu, int position) {
-    if (!menu || position < 0 || position >= int(menu->items.size()))
-        return {};
-    return menu->items[size_t(position)].text;
-}
-
-UINT CheckMenuItem(HMENU menu, UINT id, UINT flags) {
+UINT CheckMenuItem(HMENU handle, UINT id, UINT flags) {
+    MenuObject* menu = MenuOf(handle);
     auto* item = menu ? FindItem(menu, id) : nullptr;
     if (!item)
         return UINT(-1);
@@ -190,7 +198,8 @@ UINT CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     return previous;
 }
 
-UINT EnableMenuItem(HMENU menu, UINT id, UINT flags) {
+UINT EnableMenuItem(HMENU handle, UINT id, UINT flags) {
+    MenuObject* menu = MenuOf(handle);
     auto* item = menu ? FindItem(menu, id) : nullptr;
     if (!item)
         return UINT(-1);
@@ -200,31 +209,29 @@ UINT EnableMenuItem(HMENU menu, UINT id, UINT flags) {
     return previous;
 }
 
-UINT GetMenuState(HMENU menu, UINT id, UINT) {
-    auto* item = menu ? FindItem(menu, id) : nullptr;
-    if (!item)
-        return UINT(-1);
-    return (item->checked ? MF_CHECKED : 0) | (item->enabled ? 0 : MF_GRAYED);
-}
-
 HACCEL CreateAcceleratorTable(std::span<const ACCEL> entries) {
-    auto* table = new AcceleratorTable;
+    MenuTables* tables = Tables();
+    if (!tables)
+        return nullptr;
+    auto table = std::make_unique<AcceleratorTable>();
     table->entries.assign(entries.begin(), entries.end());
-    return table;
+    return tables->accelerators.Add(std::move(table));
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) {
+BOOL DestroyAcceleratorTable(HACCEL handle) {
+    MenuTables* tables = Tables();
+    std::unique_ptr<AcceleratorTable> table = tables && handle ? tables->accelerators.Remove(handle) : nullptr;
     if (!table)
         return FALSE;
     for (auto& shortcut : table->shortcuts)
         delete shortcut.data();
-    delete table;
     return TRUE;
 }
 
-BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
+BOOL SetWindowAccelerators(HWND frame, HACCEL handle) {
     WindowRecord* record = RecordOf(frame);
     FramePart* part = PartOf<FramePart>(record);
+    AcceleratorTable* table = TableOf(handle);
     if (!part || !record->widget || !table)
         return FALSE;
     for (const ACCEL& entry : table->entries) {
@@ -249,8 +256,8 @@ BOOL SetWindowAccelerators(HWND frame, HACCEL table) {
                          [frame, command] { SendMessage(frame, WM_COMMAND, command, 1); });
         table->shortcuts.emplace_back(shortcut);
     }
-    if (part->accelerators && part->accelerators != table)
+    if (part->accelerators && part->accelerators != handle)
         DestroyAcceleratorTable(part->accelerators);
-    part->accelerators = table;
+    part->accelerators = handle;
     return TRUE;
 }

@@ -27,11 +27,8 @@ HMENU GetMenu(HWND frame);
 int GetMenuItemCount(HMENU menu);
 // The command id at a position: 0 for a separator, UINT(-1) for a popup.
 UINT GetMenuItemID(HMENU menu, int position);
-HMENU GetSubMenu(HMENU menu, int position);
-std::string GetMenuItemText(HMENU menu, int position);
 UINT CheckMenuItem(HMENU menu, UINT id, UINT flags);
 UINT EnableMenuItem(HMENU menu, UINT id, UINT flags);
-UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 
 HACCEL CreateAcceleratorTable(std::span<const ACCEL> entries);
 BOOL DestroyAcceleratorTable(HACCEL table);

@@ -87,15 +87,6 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN, UINT flags) {
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
-    WindowRecord* record = RecordOf(hwnd);
-    if (!record || !record->updatePending)
-        return FALSE;
-    if (rect)
-        GetClientRect(hwnd, rect);
-    return TRUE;
-}
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record)

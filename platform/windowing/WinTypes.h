@@ -25,21 +25,21 @@ using LPCTSTR = const char*;
 #define FALSE 0
 #endif
 
-// Window, device context, palette and rendering context handles are numbers
-// from counters, never reused, so a stale handle names nothing rather than
+// Window, device context, menu, accelerator table, palette and rendering
+// context handles are numbers from counters, never reused, so a stale handle names nothing rather than
 // whatever took its place; every call checks them.
 struct HWND__;
 struct HDC__;
 struct HPALETTE__;
 struct HGLRC__;
-struct MenuObject;
-struct AcceleratorTable;
 using HWND = HWND__*;
 using HDC = HDC__*;
 using HPALETTE = HPALETTE__*;
 using HGLRC = HGLRC__*;
-using HMENU = MenuObject*;
-using HACCEL = AcceleratorTable*;
+struct HMENU__;
+struct HACCEL__;
+using HMENU = HMENU__*;
+using HACCEL = HACCEL__*;
 struct HRGN__;
 using HRGN = HRGN__*;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

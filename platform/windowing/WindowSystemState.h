@@ -1,6 +1,7 @@
 #pragma once
 // What the live window system holds. Only the windowing layer sees it.
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/PaletteModel.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
@@ -29,6 +30,7 @@ struct WindowSystem::State {
     std::thread fontFill;
 
     HandleTable windows;
+    MenuTables menuTables;
     TimerSchedule timers;
     // Wakes the event loop when the earliest timer runs out.
     std::unique_ptr<QTimer> timerWakeup;

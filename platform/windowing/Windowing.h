@@ -72,10 +72,8 @@ std::string GetWindowText(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 // The frame's client window (its view) and dock bars.
 void SetFrameClient(HWND frame, HWND client);
@@ -92,7 +90,6 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, LPCRECT rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags);
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 

@@ -192,11 +192,6 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record && record->widget && record->widget->isEnabled();
-}
-
 HWND SetFocus(HWND hwnd) {
     HWND previous = GetFocus();
     if (WindowRecord* record = RecordOf(hwnd); record && record->widget)
@@ -205,8 +200,6 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() { return IsPlatformReady() ? HandleForWidget(QApplication::focusWidget()) : nullptr; }
-
-HWND GetActiveWindow() { return IsPlatformReady() ? HandleForWidget(QApplication::activeWindow()) : nullptr; }
 
 BOOL SetForegroundWindow(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
