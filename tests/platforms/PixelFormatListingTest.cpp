@@ -46,7 +46,7 @@ struct Expected {
 // Xvfb's configurations have 8-bit channels in visuals whose masks are
 // 0xff0000, 0xff00 and 0xff; Mesa gives alpha to 24-deep visuals too.
 const Expected<GlxConfig> kGlxFormats[] = {
-    {"the first: single-buffered, alpha, nothing else",
+    {"single-buffered, alpha, nothing else: the first format's kind",
      {.visualDepth = 24, .doubleBuffer = 0, .alpha = 8, .depth = 0, .stencil = 0, .accumRed = 0},
      {.nSize = 40, .nVersion = 1, .dwFlags = kWindowGl, .iPixelType = PFD_TYPE_RGBA, .cColorBits = 24,
       .cRedBits = 8, .cRedShift = 16, .cGreenBits = 8, .cGreenShift = 8, .cBlueBits = 8, .cBlueShift = 0,
@@ -83,7 +83,7 @@ const Expected<GlxConfig> kGlxFormats[] = {
 // Weston's configurations come in 10-, 8- and 5/6/5-bit channels, which
 // Wayland packs as alpha, red, green, blue from the top bit down.
 const Expected<EglConfig> kEglFormats[] = {
-    {"the first: 10-bit channels and 2 of alpha, nothing else",
+    {"10-bit channels and 2 of alpha, nothing else: the first format's kind",
      {.red = 10, .green = 10, .blue = 10, .alpha = 2, .depth = 0, .stencil = 0},
      {.nSize = 40, .nVersion = 1, .dwFlags = kWindowGl | PFD_DOUBLEBUFFER, .iPixelType = PFD_TYPE_RGBA,
       .cColorBits = 30, .cRedBits = 10, .cRedShift = 20, .cGreenBits = 10, .cGreenShift = 10, .cBlueBits = 10,
