@@ -1,7 +1,7 @@
 // The dialog templates of the program.
 #include "app/Resource.h"
+#include "platform/framework/Dialog.h"
 #include "platform/framework/Framework.h"
-#include "platform/windowing/Dialogs.h"
 
 namespace {
 

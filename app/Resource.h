@@ -1,7 +1,7 @@
 #pragma once
 // Command and resource ids. The framework's own (ID_FILE_NEW, ID_NEXT_PANE, ...)
 // come with its headers.
-#include "platform/windowing/WinTypes.h"
+#include "platform/framework/Forward.h"
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -31,7 +31,6 @@ constexpr UINT ID_SPIN_START = 32794;
 constexpr UINT ID_SOLID_ICOSAHEDRON = 32795;
 constexpr UINT ID_ABOUT = 32799;
 
-constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;

@@ -1,5 +1,8 @@
 #pragma once
+// A dialog's template, its controls and their styles come with it
+// (Dialogs.h), so that the program writes its templates against the framework.
 #include "platform/framework/Wnd.h"
+#include "platform/windowing/Dialogs.h"
 
 class CDataExchange;
 

@@ -9,6 +9,10 @@
 
 struct DialogTemplate;
 
+// The framework's own string: the application's name, the caption of its
+// message boxes.
+constexpr UINT AFX_IDS_APP_TITLE = 57344;
+
 struct StringResource {
     UINT id;
     const char* text;

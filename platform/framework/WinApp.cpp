@@ -12,7 +12,6 @@
 
 namespace {
 CWinApp* g_app = nullptr;
-constexpr UINT AFX_IDS_APP_TITLE = 57344;
 }  // namespace
 
 GYROLITH_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)

@@ -5,6 +5,17 @@
 #include <span>
 #include <string>
 
+// Control-bar styles: the edges a bar may dock at, and how it shows.
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | 0x0800;  // aligned along the top, with a border below
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+constexpr DWORD CBRS_FLYBY = 0x0020;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0040;
+
 struct ToolBarButtonState {
     bool enabled = true;
     int check = 0;  // 0 clear, 1 pressed, 2 indeterminate

@@ -25,8 +25,8 @@ struct WindowSystem::State {
     std::vector<std::string> arguments;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> app;
-    // Fills the toolkit's font database at start (FillFontDatabaseAside);
-    // joined before the application object goes.
+    // Fills the toolkit's font database at start (Startup.cpp); joined
+    // before the application object goes.
     std::thread fontFill;
 
     HandleTable windows;
@@ -60,10 +60,6 @@ struct WindowSystem::State {
 // The live window system's state, or null when none lives.
 WindowSystem::State* LiveWindowSystem();
 
-// Starts filling the toolkit's font database on a thread of its own, named
-// kFontFillThreadName, once per window system; the view's creation calls it,
-// after the frame's menu bar is made.
-void FillFontDatabaseAside(WindowSystem::State& system);
 
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals(WindowSystem::State& system);

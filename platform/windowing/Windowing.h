@@ -45,9 +45,6 @@ struct WindowCreateParams {
 // application object inside the live WindowSystem (WindowSystem.h).
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
-// The helper thread that fills the toolkit's font database at start goes by
-// this name (in /proc and debuggers).
-inline constexpr char kFontFillThreadName[] = "font fill";
 BOOL IsPlatformReady();
 int RunMessageLoop();
 void PostQuitMessage(int exitCode);

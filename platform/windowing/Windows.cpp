@@ -2,6 +2,7 @@
 // text, size, enabled state, focus and activation.
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/Startup.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
 #include "platform/windowing/windows/ToolBar.h"
@@ -72,9 +73,7 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
         CreateFrameWidget(*record, params);
         break;
     case WindowKind::View:
-        // The view loads the GL driver next, which takes longer than the fill.
-        if (WindowSystem::State* system = LiveWindowSystem())
-            FillFontDatabaseAside(*system);
+        StartupStepDone(StartupStep::ViewMade);
         CreateViewWidgets(*record, parentWidget);
         break;
     case WindowKind::ToolBar:

@@ -1,6 +1,7 @@
 // Start-up, the frame, the view's OpenGL set-up, resizing and closing.
 #include "TestSupport.h"
 
+#include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowWidgets.h"

@@ -2,6 +2,7 @@
 #include "platform/windowing/windows/Frame.h"
 
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/Startup.h"
 #include "platform/windowing/windows/View.h"
 
 #include <QCloseEvent>
@@ -90,8 +91,8 @@ void CreateFrameWidget(WindowRecord& record, const WindowCreateParams& params) {
         frame->resize(available.width() * 5 / 8, available.height() * 5 / 8);
     }
     record.widget = frame;
-    if (params.menu)
-        SetMenu(record.handle, params.menu);
+    if (params.menu && SetMenu(record.handle, params.menu))
+        StartupStepDone(StartupStep::MenuBarMade);
 }
 
 void ReleaseFramePaint(HWND frame) {

@@ -78,10 +78,10 @@ bool LoadStrip(std::span<const unsigned char> file, QImage& image) {
 
 Qt::ToolBarAreas AreasFor(DWORD alignMask) {
     Qt::ToolBarAreas areas;
-    if (alignMask & 0x2000) areas |= Qt::TopToolBarArea;
-    if (alignMask & 0x8000) areas |= Qt::BottomToolBarArea;
-    if (alignMask & 0x1000) areas |= Qt::LeftToolBarArea;
-    if (alignMask & 0x4000) areas |= Qt::RightToolBarArea;
+    if (alignMask & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
+    if (alignMask & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
+    if (alignMask & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
+    if (alignMask & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
     return areas;
 }
 

@@ -1,0 +1,107 @@
+// The platform's start: the display chosen and answering, the toolkit's
+// application object, the watches on signals and modal windows, the idle
+// hook, and the steps the start takes as the first windows are made.
+#include "platform/windowing/Startup.h"
+
+#include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/WindowSystemState.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFontDatabase>
+
+#include <exception>
+#include <iostream>
+#include <pthread.h>
+#include <system_error>
+
+namespace {
+
+// Reading fontconfig's configuration and caches into the toolkit's font
+// database is a good part of a start, and the first window to show waits for
+// it. A thread of its own fills it while the view loads the GL driver; the
+// database is thread-safe, and whoever asks it first waits for the fill.
+// Nothing of ours runs there.
+void FillFontDatabaseAside(WindowSystem::State& system) {
+    if (system.fontFill.joinable())
+        return;
+    try {
+        system.fontFill = std::thread([] {
+            pthread_setname_np(pthread_self(), kFontFillThreadName);
+            QFontDatabase::families();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the database fills when first asked.
+    }
+}
+
+}  // namespace
+
+void StartupStepDone(StartupStep step) {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system || !system->app)
+        return;
+    switch (step) {
+    case StartupStep::MenuBarMade:
+    case StartupStep::ViewMade:
+        // Not before the frame's menu bar is made: where no session bus
+        // runs, the menu bar's look for a global menu makes the D-Bus library
+        // fork to start one, and the child inherits every lock as it stood.
+        // The C library's allocator takes its locks across a fork, the
+        // sanitizers' does not: a fill in the middle of an allocation would
+        // leave the child stuck in its first one, and the program waiting for
+        // the child for good. A view, which loads the GL driver next, starts
+        // the fill where no menu bar came first.
+        FillFontDatabaseAside(*system);
+        break;
+    }
+}
+
+PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
+    WindowSystem::State* system = LiveWindowSystem();
+    if (!system) {
+        error = "no window system to start";
+        return PlatformStart::NoDisplay;
+    }
+    if (system->app)
+        return PlatformStart::Ready;
+    // Qt aborts when it cannot reach its display; ask first, so that the
+    // user gets one clear line and an exit status instead of a core dump.
+    std::string platform;
+    DisplayProbe probe;
+    if (!ChooseToolkitPlatform(platform, error, probe))
+        return PlatformStart::NoDisplay;
+    qputenv("QT_QPA_PLATFORM", platform.c_str());
+    // The application object keeps references to argc and argv: give it
+    // copies that live as long as it does.
+    system->arguments.assign(argv, argv + argc);
+    system->argv.clear();
+    for (std::string& argument : system->arguments)
+        system->argv.push_back(argument.data());
+    system->argv.push_back(nullptr);
+    system->argc = argc;
+    system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
+    // The compositor finds the icon and name in the desktop entry named as
+    // the executable; Wayland has no other way to set a window's icon.
+    if (argc > 0)
+        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[0]).section('/', -1));
+    QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals(*system);
+    ActivateModalWindows(*system);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, system->app.get(),
+                     [system] {
+                         if (!system->idleHandler || system->inIdle)
+                             return;
+                         system->inIdle = true;
+                         // Nothing may unwind through the toolkit's event loop.
+                         try {
+                             system->idleHandler();
+                         } catch (const std::exception& failure) {
+                             std::cerr << "idle processing failed: " << failure.what() << "\n";
+                         } catch (...) {
+                             std::cerr << "idle processing failed\n";
+                         }
+                         system->inIdle = false;
+                     });
+    return PlatformStart::Ready;
+}
+
