@@ -11,7 +11,7 @@ constexpr int kIdOK = IDOK;
 constexpr int kIdCancel = IDCANCEL;
 
 constexpr DialogControl kAboutControls[] = {
-    {Kind::Icon, -1, nullptr, 11, 17, 20, 20, SS_ICON, 0, IDR_MAINFRAME},
+    {Kind::Icon, -1, "Gyrolith", 11, 17, 20, 20, SS_ICON, 0, IDR_MAINFRAME},
     {Kind::Static, -1, "Gyrolith Version 1.0", 40, 10, 85, 8, SS_LEFT, 0, 0},
     {Kind::Static, -1, "A spinning regular solid in OpenGL", 40, 25, 119, 8, SS_LEFT, 0, 0},
     {Kind::DefPushButton, kIdOK, "OK", 130, 7, 32, 14, WS_GROUP | WS_TABSTOP, 0, 0},
@@ -44,7 +44,7 @@ constexpr DialogControl kSettingsControls[] = {
     {Kind::RadioButton, int(IDC_COUNTERCLOCKWISE), "&Counterclockwise", 132, 97, 73, 13, WS_TABSTOP, 0, 0},
     {Kind::GroupBox, -1, "Di&stance to the axis", 124, 116, 86, 31, 0, 0, 0},
     {Kind::Edit, int(IDC_AXIS_DISTANCE), "", 155, 127, 26, 14, kEditStyle | WS_GROUP, 0, 0},
-    {Kind::Bitmap, -1, nullptr, 59, 88, 46, 46, SS_BITMAP, WS_EX_TRANSPARENT | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE,
+    {Kind::Bitmap, -1, "The axes OX, OY and OZ", 59, 88, 46, 46, SS_BITMAP, WS_EX_TRANSPARENT | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE,
      IDB_AXES},
 };
 

@@ -4,6 +4,7 @@
 #include "scene/GyrolithDoc.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithView, CView, true)
@@ -216,6 +217,30 @@ void CGyrolithView::OnDestroy() {
 
 void CGyrolithView::OnDraw(CDC*) { RenderScene(); }
 
+void CGyrolithView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+    CView::OnUpdate(pSender, lHint, pHint);
+    DescribeScene();
+}
+
+void CGyrolithView::DescribeScene() {
+    const CGyrolithDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    static const char* const kSolids[] = {"Tetrahedron", "Hexahedron", "Octahedron", "Dodecahedron", "Icosahedron"};
+    static const char* const kAxes[] = {"OX", "OY", "OZ"};
+    const std::string solid = doc->m_nSolid >= 1 && doc->m_nSolid <= 5 ? kSolids[doc->m_nSolid - 1] : "Solid";
+    const std::string axis = doc->m_nAxis >= 0 && doc->m_nAxis <= 2 ? kAxes[doc->m_nAxis] : "its axis";
+    const std::string drawn = doc->m_bWired ? "wire frame" : "filled";
+    const std::string name = solid + ", " + drawn + ", " + (m_bSpinning ? "spinning about " + axis : "still");
+    const std::string turn = doc->m_nDirection == 0 ? "clockwise" : "counterclockwise";
+    const std::string description =
+        "The " + solid + (doc->m_bWired ? " as a wire frame, " : " drawn filled, ") +
+        (m_bSpinning ? "spinning " + turn + " about the " + axis + " axis"
+                     : "not spinning; Start turns it " + turn + " about the " + axis + " axis");
+    SetWindowText(name.c_str());
+    SetWindowDescription(description.c_str());
+}
+
 BOOL CGyrolithView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CGyrolithView::RenderScene() {
@@ -252,6 +277,7 @@ void CGyrolithView::OnSpinStart() {
         return;
     SetTimer(kSpinTimer, kSpinPeriodMs, nullptr);
     m_bSpinning = TRUE;
+    DescribeScene();
 }
 
 void CGyrolithView::OnUpdateSpinStart(CCmdUI*) {}
@@ -261,4 +287,5 @@ void CGyrolithView::OnSpinStop() {
         return;
     KillTimer(kSpinTimer);
     m_bSpinning = FALSE;
+    DescribeScene();
 }

@@ -17,6 +17,7 @@ public:
     ~CGyrolithView() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
     CGyrolithDoc* GetDocument() const;
     void RenderScene();
@@ -46,4 +47,7 @@ private:
     void InitGL();
     BOOL SelectPixelFormat();
     void BuildPalette();
+    // Names what the view shows, for screen readers: the solid, how it is
+    // drawn, and whether and how it spins.
+    void DescribeScene();
 };

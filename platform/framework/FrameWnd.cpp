@@ -80,6 +80,10 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
     ShowWindow(nCmdShow);
     if (IsWindowVisible())
         ::SetForegroundWindow(m_hWnd);
+    // The keyboard goes to the active view, as a frame that gets the focus
+    // passes it on.
+    if (m_pViewActive && IsWindowVisible())
+        m_pViewActive->SetFocus();
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {

@@ -207,6 +207,8 @@ LRESULT CWnd::Default() {
 }
 
 void CWnd::SetWindowText(LPCSTR text) { ::SetWindowText(m_hWnd, text); }
+
+void CWnd::SetWindowDescription(LPCSTR text) { ::SetWindowDescription(m_hWnd, text); }
 std::string CWnd::GetWindowText() const { return ::GetWindowText(m_hWnd); }
 void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }

@@ -36,6 +36,7 @@ public:
     virtual void OnIdleUpdateCmdUI() {}
 
     void SetWindowText(LPCSTR text);
+    void SetWindowDescription(LPCSTR text);
     std::string GetWindowText() const;
     void GetClientRect(LPRECT rect) const;
     void Invalidate(BOOL bErase = TRUE);

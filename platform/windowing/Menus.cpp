@@ -63,6 +63,14 @@ MenuObject::Item* FindItem(MenuObject* menu, UINT id) {
     return nullptr;
 }
 
+// A key as a menu resource writes it ("Ctrl-1", "Shift+Del").
+QKeySequence KeyOf(const QString& text) {
+    QString portable = text.trimmed();
+    for (const char* modifier : {"Ctrl", "Shift", "Alt"})
+        portable.replace(QString(modifier) + '-', QString(modifier) + '+', Qt::CaseInsensitive);
+    return QKeySequence::fromString(portable, QKeySequence::PortableText);
+}
+
 void ShowState(MenuObject::Item& item) {
     if (!item.action)
         return;
@@ -85,7 +93,17 @@ void AddItems(QWidget* target, MenuObject* menu, HWND frame) {
             break;
         }
         case MenuItemTemplate::Kind::Command: {
-            auto* action = new QAction(QString::fromStdString(item.text), target);
+            // "&Tetrahedron\tCtrl-1": the item's name, then the key that gives
+            // its command. The key is the action's shortcut, so that the menu
+            // shows it and a screen reader hears it as the item's key binding,
+            // not as part of its name; it fires only while the menu itself has
+            // the keyboard (the frame's accelerators do everywhere else).
+            const QString text = QString::fromStdString(item.text);
+            auto* action = new QAction(text.section('\t', 0, 0), target);
+            if (const QKeySequence key = KeyOf(text.section('\t', 1)); !key.isEmpty()) {
+                action->setShortcut(key);
+                action->setShortcutContext(Qt::WidgetShortcut);
+            }
             action->setMenuRole(QAction::NoRole);
             const UINT id = item.id;
             QObject::connect(action, &QAction::triggered, action, [frame, id] {

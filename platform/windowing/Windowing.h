@@ -64,7 +64,11 @@ HWND GetParent(HWND hwnd);
 UINT GetDlgCtrlID(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hwnd);
+// A top-level window's text is its caption; a view's is its name for
+// assistive technologies, as a child window's text is on the desktop.
 BOOL SetWindowText(HWND hwnd, LPCSTR text);
+// What assistive technologies say of the window beyond its name.
+BOOL SetWindowDescription(HWND hwnd, LPCSTR text);
 std::string GetWindowText(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy);

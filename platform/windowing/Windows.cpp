@@ -143,8 +143,18 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     record->text = text ? text : "";
     if (record->kind == WindowKind::Control)
         return SetControlText(hwnd, record->text);
-    if (record->widget)
+    if (record->widget && record->kind == WindowKind::View)
+        record->widget->setAccessibleName(QString::fromStdString(record->text));
+    else if (record->widget)
         record->widget->setWindowTitle(QString::fromStdString(record->text));
+    return TRUE;
+}
+
+BOOL SetWindowDescription(HWND hwnd, LPCSTR text) {
+    WindowRecord* record = RecordOf(hwnd);
+    if (!record || !record->widget)
+        return FALSE;
+    record->widget->setAccessibleDescription(QString::fromUtf8(text ? text : ""));
     return TRUE;
 }
 

@@ -52,15 +52,24 @@ def describe(node, path):
     actions = []
     if node.get_action_iface() is not None:
         actions = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    keys = []
+    if node.get_action_iface() is not None:
+        keys = [node.get_key_binding(i) for i in range(node.get_n_actions())]
     text = None
     if node.get_text_iface() is not None:
         text = node.get_text(0, node.get_character_count())
+    labelled_by = []
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            labelled_by += [relation.get_target(i).get_name() for i in range(relation.get_n_targets())]
     return {
         "path": path, "role": node.get_role_name(), "name": node.get_name(),
+        "description": node.get_description(),
         "extents": [extents.x, extents.y, extents.width, extents.height],
         "showing": states.contains(Atspi.StateType.SHOWING),
         "checked": states.contains(Atspi.StateType.CHECKED),
-        "actions": actions, "text": text,
+        "focused": states.contains(Atspi.StateType.FOCUSED),
+        "actions": actions, "keys": keys, "text": text, "labelled_by": labelled_by,
     }
 
 

@@ -41,10 +41,103 @@ def start(platform, binary=None, **kwargs):
     raise ValueError(f"unknown platform {platform}")
 
 
-class X11Session(harness.Session):
-    """harness.Session with the platform-neutral calls."""
+class AccessibleSession:
+    """A private D-Bus session bus with the accessibility bus beside it, so
+    that the program's accessibility tree can be read and driven over AT-SPI
+    (atspi_driver.py). Mixed into a harness.Session."""
+
+    bus = a11y = bus_address = None
+
+    def _start_buses(self):
+        socket = os.path.join(self.runtime_dir, "bus")
+        self.bus_address = "unix:path=" + socket
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.bus_address],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        _wait_for_path(socket, self.bus, "dbus-daemon")
+        # Serves the accessibility bus's address on the session bus; the
+        # registry is started on that bus when the program first asks.
+        self.a11y = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        # The toolkit looks for it once, at start: it must be there first.
+        deadline = time.monotonic() + 20
+        while "boolean true" not in self.run(
+                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False):
+            if self.a11y.poll() is not None or time.monotonic() > deadline:
+                raise harness.HarnessError("the accessibility bus did not come up")
+            time.sleep(0.02)
+
+    def _stop_buses(self):
+        for process in (self.a11y, self.bus):
+            harness._stop(process)
+        self.a11y = self.bus = None
+
+    def bus_env(self, env):
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        return env
+
+    # the accessibility tree
+
+    def atspi(self, *args, check=True):
+        return self.run(_system_python(), os.path.join(HERE, "atspi_driver.py"), *map(str, args),
+                        check=check)
+
+    def tree(self):
+        """Every node of the program's accessibility tree (see atspi_driver.py)."""
+        return json.loads(self.atspi("tree", "gyrolith") or "null") or []
+
+    def find(self, role, name=None, under=None, timeout=20):
+        """The first showing node with the role (and name), optionally inside
+        the node `under`; waits for it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for node in self.tree():
+                if (node["role"] == role and (name is None or node["name"] == name) and node["showing"]
+                        and (under is None or node["path"][:len(under["path"])] == under["path"])):
+                    return node
+            if self.process is not None and self.process.poll() is not None:
+                self._collect_output()
+                raise harness.HarnessError(f"the program exited ({self.process.returncode}) before "
+                                           f"showing {role} '{name}':\n{self.stderr}")
+            if time.monotonic() > deadline:
+                raise harness.HarnessError(f"no {role} '{name}' within {timeout} s")
+            time.sleep(0.1)
+
+    def act(self, node, action):
+        self.atspi("do", "gyrolith", ",".join(map(str, node["path"])), action)
+
+
+class X11Session(AccessibleSession, harness.Session):
+    """harness.Session with the platform-neutral calls; with accessibility,
+    a session bus and accessibility bus of its own, so that the tree can be
+    read as on Wayland."""
 
     platform = "x11"
+
+    def __init__(self, binary=None, accessibility=False, **kwargs):
+        super().__init__(binary, **kwargs)
+        self.accessibility = accessibility
+
+    def _start_servers(self):
+        super()._start_servers()
+        if self.accessibility:
+            self._start_buses()
+
+    def _stop_servers(self):
+        self._stop_buses()
+        super()._stop_servers()
+
+    @property
+    def env(self):
+        env = harness.Session.env.fget(self)
+        return self.bus_env(env) if self.accessibility else env
 
     def main_window(self, timeout=20):
         return self.wait_for_window("Gyrolith", timeout=timeout)
@@ -81,7 +174,7 @@ def _wait_for_path(path, process, what, timeout=20):
         time.sleep(0.02)
 
 
-class WestonSession(harness.Session):
+class WestonSession(AccessibleSession, harness.Session):
     """A private headless Weston, a private D-Bus session with the
     accessibility bus, an isolated XDG_CONFIG_HOME and, optionally, the
     program under test. Use as a context manager; launch(), wait_exit(),
@@ -107,32 +200,9 @@ class WestonSession(harness.Session):
         self._start_weston()
 
     def _stop_servers(self):
-        for process in (self.weston, self.a11y, self.bus):
-            harness._stop(process)
-        self.weston = self.a11y = self.bus = None
-
-    def _start_buses(self):
-        socket = os.path.join(self.runtime_dir, "bus")
-        self.bus_address = "unix:path=" + socket
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.bus_address],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        _wait_for_path(socket, self.bus, "dbus-daemon")
-        # Serves the accessibility bus's address on the session bus; the
-        # registry is started on that bus when the program first asks.
-        self.a11y = subprocess.Popen(
-            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        # The toolkit looks for it once, at start: it must be there first.
-        deadline = time.monotonic() + 20
-        while "boolean true" not in self.run(
-                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False):
-            if self.a11y.poll() is not None or time.monotonic() > deadline:
-                raise harness.HarnessError("the accessibility bus did not come up")
-            time.sleep(0.02)
+        harness._stop(self.weston)
+        self.weston = None
+        self._stop_buses()
 
     def _start_weston(self):
         width, height = self.size
@@ -158,41 +228,8 @@ class WestonSession(harness.Session):
         for name in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
                      "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
-        env.update(WAYLAND_DISPLAY=self.SOCKET, XDG_RUNTIME_DIR=self.runtime_dir,
-                   XDG_CONFIG_HOME=self.config_dir, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        if self.bus_address:
-            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        return env
-
-    # the accessibility tree
-
-    def atspi(self, *args, check=True):
-        return self.run(_system_python(), os.path.join(HERE, "atspi_driver.py"), *map(str, args),
-                        check=check)
-
-    def tree(self):
-        """Every node of the program's accessibility tree (see atspi_driver.py)."""
-        return json.loads(self.atspi("tree", "gyrolith") or "null") or []
-
-    def find(self, role, name=None, under=None, timeout=20):
-        """The first showing node with the role (and name), optionally inside
-        the node `under`; waits for it."""
-        deadline = time.monotonic() + timeout
-        while True:
-            for node in self.tree():
-                if (node["role"] == role and (name is None or node["name"] == name) and node["showing"]
-                        and (under is None or node["path"][:len(under["path"])] == under["path"])):
-                    return node
-            if self.process is not None and self.process.poll() is not None:
-                self._collect_output()
-                raise harness.HarnessError(f"the program exited ({self.process.returncode}) before "
-                                           f"showing {role} '{name}':\n{self.stderr}")
-            if time.monotonic() > deadline:
-                raise harness.HarnessError(f"no {role} '{name}' within {timeout} s")
-            time.sleep(0.1)
-
-    def act(self, node, action):
-        self.atspi("do", "gyrolith", ",".join(map(str, node["path"])), action)
+        env.update(WAYLAND_DISPLAY=self.SOCKET, XDG_RUNTIME_DIR=self.runtime_dir, XDG_CONFIG_HOME=self.config_dir)
+        return self.bus_env(env)
 
     # the screen
 

@@ -177,6 +177,8 @@ class Node:
                 raise GLib.Error("No such object path '/org/a11y/atspi/accessible/7'", "atspi_error", 0)
         return self.name
     def get_role_name(self): return "filler"
+    def get_description(self): return ""
+    def get_relation_set(self): return []
     def get_extents(self, coords): return Box(x=0, y=0, width=1, height=1)
     def get_state_set(self): return Box(contains=lambda state: False)
     def get_action_iface(self): return None

@@ -62,10 +62,12 @@ State Snapshot() {
             GetWindowText(Frame()->m_hWnd)};
 }
 
+// The item's text, and the key the menu shows for it after a tab.
 std::string Describe(const QAction* item) {
     if (item->isSeparator())
         return "-";
-    return (item->menu() ? "popup " : "") + item->text().toStdString();
+    const QString key = item->shortcut().toString(QKeySequence::PortableText);
+    return (item->menu() ? "popup " : "") + item->text().toStdString() + (key.isEmpty() ? "" : "\t" + key.toStdString());
 }
 
 }  // namespace
@@ -82,9 +84,9 @@ TEST_F(MenuAndKeys, MenuBarHoldsThePopupASeparatorAndStart) {
     std::vector<std::string> items;
     for (QAction* item : Popup()->actions())
         items.push_back(Describe(item));
-    const std::vector<std::string> expected = {"&Tetrahedron\tCtrl-1", "&Hexahedron\tCtrl-2", "&Octahedron\tCtrl-3",
-                                               "&Dodecahedron\tCtrl-4", "&Icosahedron\tCtrl-5", "-",
-                                               "&Settings\tCtrl-P", "-", "About"};
+    const std::vector<std::string> expected = {"&Tetrahedron\tCtrl+1", "&Hexahedron\tCtrl+2", "&Octahedron\tCtrl+3",
+                                               "&Dodecahedron\tCtrl+4", "&Icosahedron\tCtrl+5", "-",
+                                               "&Settings\tCtrl+P", "-", "About"};
     EXPECT_EQ(items, expected);
     for (QAction* item : Popup()->actions())
         EXPECT_EQ(item->menu(), nullptr) << Describe(item);

@@ -70,6 +70,9 @@ TEST_F(WaylandView, TheFirstFrameIsDrawnOnceTheFrameIsOnScreenAndPresentedOnce) 
     EXPECT_TRUE(surface->isExposed());
     EXPECT_EQ(Presents(), 1u) << "one paint, one frame";
     EXPECT_EQ(Swaps(), Presents()) << "no swap outside a paint";
+    // No seat, so no window is ever active here: the keyboard would go to
+    // the frame's focus widget, which is the view.
+    EXPECT_EQ(FrameWidget()->focusWidget(), GetWindowWidget(view)) << "the view has the keyboard";
     RECT rc;
     GetClientRect(view, &rc);
     EXPECT_EQ(surface->size() * surface->devicePixelRatio(), QSize(rc.right, rc.bottom));

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include <vector>
+
 namespace {
 
 QWidget* WidgetOf(HWND hwnd) {
@@ -168,6 +170,36 @@ QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND contr
 
 }  // namespace
 
+namespace {
+
+QString Unmnemonic(const QString& text) {
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return plain.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+// Assistive technologies name a control that has no text of its own by its
+// label: the static text or group box just before it in the template, or,
+// for a field whose static text the template puts after it, that text.
+void LabelFields(const DialogTemplate& dialogTemplate, const std::vector<QWidget*>& widgets) {
+    const auto& controls = dialogTemplate.controls;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].kind != DialogControlKind::Edit)
+            continue;
+        auto* field = widgets[i];
+        auto* before = i > 0 ? widgets[i - 1] : nullptr;
+        auto* after = i + 1 < controls.size() ? widgets[i + 1] : nullptr;
+        if (auto* label = qobject_cast<QLabel*>(before); label && controls[i - 1].kind == DialogControlKind::Static)
+            label->setBuddy(field);
+        else if (auto* box = qobject_cast<QGroupBox*>(before))
+            field->setAccessibleName(Unmnemonic(box->title()));
+        else if (auto* next = qobject_cast<QLabel*>(after); next && controls[i + 1].kind == DialogControlKind::Static)
+            next->setBuddy(field);
+    }
+}
+
+}  // namespace
+
 HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std::span<const DialogImage> images,
                          const DialogUnits& units) {
     WindowRecord* dialogRecord = RecordOf(dialog);
@@ -178,15 +210,35 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
     QButtonGroup* radioGroup = nullptr;
     QWidget* previousTabStop = nullptr;
     HWND firstTabStop = nullptr;
+    // A group box holds the controls after it in the template that lie
+    // inside it, up to the next group box: they are its children, so that
+    // they are heard as its group.
+    QGroupBox* group = nullptr;
+    QRect groupCell;
+    std::vector<QWidget*> widgets;
     for (size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
         const DialogControl& control = dialogTemplate.controls[index];
         WindowRecord* record = NewRecord(WindowKind::Control, dialog, UINT(control.id),
                                          control.style | WS_CHILD | WS_VISIBLE, control.text ? control.text : "",
                                          nullptr);
         const HWND controlHandle = record->handle;
-        QWidget* child = MakeControlWidget(control, dialog, controlHandle, index, widget, radioGroup, images);
+        QRect cell = units.ToRect(control.x, control.y, control.cx, control.cy);
+        QWidget* parent = widget;
+        if (control.kind == DialogControlKind::GroupBox) {
+            group = nullptr;
+        } else if (group && groupCell.contains(cell)) {
+            parent = group;
+            cell.translate(-groupCell.topLeft());
+        }
+        QWidget* child = MakeControlWidget(control, dialog, controlHandle, index, parent, radioGroup, images);
         record->widget = child;
-        PlaceControl(child, control.kind, units.ToRect(control.x, control.y, control.cx, control.cy));
+        PlaceControl(child, control.kind, cell);
+        if (control.kind == DialogControlKind::GroupBox) {
+            group = static_cast<QGroupBox*>(child);
+            groupCell = child->geometry();
+        }
+        if ((control.kind == DialogControlKind::Icon || control.kind == DialogControlKind::Bitmap) && control.text)
+            child->setAccessibleName(QString::fromUtf8(control.text));
         if (control.style & WS_DISABLED)
             child->setEnabled(false);
 
@@ -204,8 +256,10 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
         }
         state->controls.push_back(controlHandle);
         state->kinds.push_back(control.kind);
+        widgets.push_back(child);
     }
-    for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
-        WatchRadioGroupKeys(group);
+    for (QButtonGroup* buttons : widget->findChildren<QButtonGroup*>())
+        WatchRadioGroupKeys(buttons);
+    LabelFields(dialogTemplate, widgets);
     return firstTabStop;
 }

@@ -45,7 +45,13 @@ protected:
         QWindow::hideEvent(event);
         NoteSurfaceEvent(hwnd_, Event::Hidden);
     }
-    void mousePressEvent(QMouseEvent*) override { requestActivate(); }
+    // A click gives the keyboard to the view's container in its frame.
+    void mousePressEvent(QMouseEvent*) override {
+        if (WindowRecord* record = RecordOf(hwnd_); record && record->widget) {
+            record->widget->window()->activateWindow();
+            record->widget->setFocus(Qt::MouseFocusReason);
+        }
+    }
 
 private:
     HWND hwnd_;
@@ -53,6 +59,10 @@ private:
 
 // The container resizes its native window as it is resized itself; the
 // surface hears of the new size only once the display server has answered.
+// The keyboard stays with the container, in the frame's window, rather than
+// going on to the native window as the toolkit's container would pass it:
+// there the frame's focus chain and its keys go on working, and assistive
+// technologies see the view as what has the focus.
 class ContainerWatch : public QObject {
 public:
     ContainerWatch(HWND hwnd, QWidget* container) : hwnd_(hwnd) { container->installEventFilter(this); }
@@ -61,6 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize)
             NoteSurfaceEvent(hwnd_, Event::SizeGiven);
+        if (event->type() == QEvent::FocusIn)
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
@@ -86,6 +98,7 @@ void CreateViewWidgets(WindowRecord& record, QWidget* parentWidget) {
     QObject::connect(&view->wakeup, &QTimer::timeout, [hwnd] { NoteSurfaceEvent(hwnd, Event::WaitOver); });
 
     auto* surface = new SurfaceWindow(hwnd);
+    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
     QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
     container->setFocusPolicy(Qt::StrongFocus);
     container->setMinimumSize(1, 1);
