@@ -1,6 +1,7 @@
 """Modal windows under a window manager (openbox) have the frame of a modal
 dialog: caption, system menu and close box, no minimize or maximize, in the
-hints the manager reads; minimizing one through the manager is refused."""
+hints the manager reads; minimizing one through the manager is refused; and
+they open centred over their owner, frame over frame, at any scale."""
 import time
 import unittest
 
@@ -31,9 +32,36 @@ def open_message_box(s, w):
     return s.wait_for_window("Gyrolith", timeout=10, transient=True)
 
 
+def outer_frame(s, window):
+    """The window on screen with the decorations the manager gives it:
+    (x, y, width, height)."""
+    x, y, width, height = s.window_geometry(window)
+    left, right, top, bottom = s.window_cardinals(window, "_NET_FRAME_EXTENTS")[:4]
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
 class DialogFrameTest(unittest.TestCase):
     def setUp(self):
         self.binary = harness.binary_or_skip()
+
+    def test_modal_windows_open_centred_over_their_owner_frame_over_frame(self):
+        for scale in ("1", "2"):
+            for name, opener in (("Settings", open_settings), ("About", open_about),
+                                 ("message box", open_message_box)):
+                with self.subTest(window=name, scale=scale), \
+                        harness.Session(self.binary, env={"QT_SCALE_FACTOR": scale}, window_manager=True) as s:
+                    w = s.wait_for_window("Gyrolith")
+                    s.wait_for_first_frame(w)
+                    dialog = opener(s, w)
+                    self.assertTrue(harness.wait_until(lambda: s.window_cardinals(dialog, "_NET_FRAME_EXTENTS"),
+                                                       timeout=5), "the manager framed the dialog")
+                    time.sleep(0.3)
+                    ox, oy, ow, oh = outer_frame(s, w)
+                    dx, dy, dw, dh = outer_frame(s, dialog)
+                    off = ((dx + dw / 2) - (ox + ow / 2), (dy + dh / 2) - (oy + oh / 2))
+                    self.assertLessEqual(max(map(abs, off)), 1,
+                                         f"{name} is {off} off the centre of its owner ({(dx, dy, dw, dh)} over "
+                                         f"{(ox, oy, ow, oh)})")
 
     def window_state(self, s, window):
         out = s.run("xprop", "-id", str(window), "WM_STATE", check=False)
