@@ -1,5 +1,7 @@
 #include "platform/framework/ProfileFile.h"
 
+#include "platform/framework/FileAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -95,87 +97,16 @@ std::string FormatEntry(std::string_view key, std::string_view value) {
     return line;
 }
 
-// For messages that must stay on one line whatever the path holds.
-std::string Quoted(const fs::path& path) {
-    std::string s = "\"";
-    for (const char c : path.native()) s += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    s += '"';
-    return s;
-}
-
 std::string ReadError(const fs::path& path, std::string_view reason) {
-    return "Cannot read profile file " + Quoted(path) + ": " + std::string(reason);
+    return "Cannot read profile file " + QuotedPath(path.native()) + ": " + std::string(reason);
 }
 
 std::string SaveError(const fs::path& path, std::string_view step, int err) {
-    std::string message = "Cannot save profile file " + Quoted(path) + ": " + std::string(step);
+    std::string message = "Cannot save profile file " + QuotedPath(path.native()) + ": " + std::string(step);
     if (err != 0) message += std::string(": ") + std::strerror(err);
     return message;
 }
 
-std::string TypeProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a directory";
-    return "it is not a regular file";
-}
-
-// The file a symbolic link chain ends at, existing or not, so that saving replaces that file
-// and keeps the link (profiles are often links into a dotfile repository).
-bool ResolveLinks(fs::path path, fs::path& resolved, int& err) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            resolved = path;  // anything else is reported by the step that trips over it
-            return true;
-        }
-        std::error_code ec;
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec) {
-            err = ec.value();
-            return false;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    err = ELOOP;
-    return false;
-}
-
-// Like mkdir -p, with mode 0700 as a user's configuration directory should have.
-bool MakeDirectories(const fs::path& dir, fs::path& failedDir, int& err) {
-    if (dir.empty()) return true;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        failedDir = dir;
-        err = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT) {
-        failedDir = dir;
-        err = errno;
-        return false;
-    }
-    const fs::path parent = dir.parent_path();
-    if (parent != dir && !MakeDirectories(parent, failedDir, err)) return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        failedDir = dir;
-        err = errno;
-        return false;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, std::string_view data, int& err) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -216,7 +147,7 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
         if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
         return fail(std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) return fail(TypeProblem(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return fail(FileTypeProblem(st.st_mode));
 
     // Non-blocking in case the path was swapped for a FIFO since the look above.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -229,7 +160,7 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
     if (::fstat(fd, &st) != 0) {
         reason = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        reason = TypeProblem(st.st_mode);
+        reason = FileTypeProblem(st.st_mode);
     } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
         reason = kTooLarge;
     } else {
@@ -445,76 +376,17 @@ std::string ProfileFile::Serialize() const {
 bool ProfileFile::Save(const fs::path& path, std::string& error) const {
     error.clear();
     if (!CanSave()) {
-        const std::string what = path == unreadablePath_ ? std::string("it") : Quoted(unreadablePath_);
-        error = "Not saving profile file " + Quoted(path) + ": " + what + " could not be read, so it is left as it is";
+        const std::string what = path == unreadablePath_ ? std::string("it") : QuotedPath(unreadablePath_.native());
+        error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what + " could not be read, so it is left as it is";
         return false;
     }
-    fs::path target;
-    int err = 0;
-    if (!ResolveLinks(path, target, err)) {
-        error = SaveError(path, "cannot follow the symbolic link", err);
+    AtomicWriteOptions options;
+    options.missingFolders = MissingFolders::CreatePrivate;
+    options.newFileMode = 0600;
+    AtomicWriteFailure failure;
+    if (!WriteFileAtomically(path, Serialize(), options, failure)) {
+        error = SaveError(path, failure.what, failure.error);
         return false;
-    }
-    if (target.filename().empty()) {
-        error = SaveError(path, "the path names no file", 0);
-        return false;
-    }
-
-    const fs::path parent = target.parent_path();
-    const fs::path dir = parent.empty() ? fs::path(".") : parent;
-    fs::path failedDir;
-    if (!MakeDirectories(parent, failedDir, err)) {
-        error = SaveError(path, "cannot create directory " + Quoted(failedDir), err);
-        return false;
-    }
-
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        error = SaveError(path, TypeProblem(existing.st_mode), 0);
-        return false;
-    }
-
-    std::string tempName = (dir / ("." + target.filename().native() + ".XXXXXX")).native();
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);  // unique name, mode 0600
-    if (fd < 0) {
-        error = SaveError(path, "cannot create a temporary file in " + Quoted(dir), errno);
-        return false;
-    }
-    auto abandon = [&](std::string_view step, int why) {
-        ::unlink(tempName.c_str());
-        error = SaveError(path, step, why);
-        return false;
-    };
-
-    if (exists) {
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-            const int why = errno;
-            ::close(fd);
-            return abandon("cannot give the temporary file the profile's permissions", why);
-        }
-        // Succeeds only for root: a profile that root rewrites stays its user's.
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
-    }
-    if (!WriteAll(fd, Serialize(), err)) {
-        ::close(fd);
-        return abandon("cannot write the temporary file", err);
-    }
-    if (::fsync(fd) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return abandon("cannot flush the temporary file to disk", why);
-    }
-    if (::close(fd) != 0) return abandon("cannot close the temporary file", errno);
-    if (::rename(tempName.c_str(), target.c_str()) != 0) return abandon("cannot replace the file", errno);
-
-    // Make the rename itself durable. The new file is in place by now, so a failure here
-    // changes nothing we could undo.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
     }
     return true;
 }
