@@ -89,16 +89,49 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().native() + "."; }
+
+bool IsTemporaryName(const std::string& name, const fs::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 // A new file beside `target` under a name of its own (".<name>.XXXXXX"), created with `mode`
 // less the umask; -1 with errno set when none can be made.
 int CreateNamedTemporary(const fs::path& dir, const fs::path& target, mode_t mode, fs::path& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = dir / ("." + target.filename().native() + "." + RandomSuffix());
+        name = dir / (TemporaryPrefix(target) + RandomSuffix());
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// Gives the unnamed file open as `fd` the name `name`; false with errno set when it cannot.
+bool LinkUnnamed(int fd, const fs::path& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the unnamed file a temporary name beside `target`, to be renamed over it.
+bool LinkUnnamedUnderTemporaryName(int fd, const fs::path& dir, const fs::path& target, fs::path& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = dir / (TemporaryPrefix(target) + RandomSuffix());
+        if (LinkUnnamed(fd, name))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
 }
 }  // namespace
 
@@ -152,7 +185,7 @@ FileHandle OpenFileForReading(const std::string& path, std::string& error) {
 
 std::string FileTypeProblem(mode_t mode) { return S_ISDIR(mode) ? "it is a directory" : "it is not a regular file"; }
 
-bool ResolveSymbolicLinks(const fs::path& path, fs::path& resolved, int& err) {
+bool ResolveSymbolicLinks(const fs::path& path, fs::path& resolved, int& err, std::vector<SymbolicLink>* links) {
     fs::path at = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
@@ -160,6 +193,8 @@ bool ResolveSymbolicLinks(const fs::path& path, fs::path& resolved, int& err) {
             resolved = at;  // anything else is reported by the step that trips over it
             return true;
         }
+        if (links)
+            links->push_back({at, st.st_uid});
         std::error_code ec;
         const fs::path target = fs::read_symlink(at, ec);
         if (ec) {
@@ -197,40 +232,67 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
         return fail(AtomicWriteStep::NotRegularFile, FileTypeProblem(existing.st_mode), 0);
 
     // A new file gets its mode from the kernel, under the umask; one that replaces another
-    // gets the other's, set below.
-    fs::path temporary;
-    const int fd = CreateNamedTemporary(dir, target, exists ? 0600 : options.newFileMode, temporary);
+    // gets the other's, set below. Unnamed while it is written, so that a kill leaves nothing;
+    // where the file system has no unnamed files, named from the start.
+    const mode_t mode = exists ? 0600 : options.newFileMode;
+    fs::path temporary;  // its name, once it has one
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        fd = CreateNamedTemporary(dir, target, mode, temporary);
     if (fd < 0)
         return fail(AtomicWriteStep::CreateTemporary, "cannot create a temporary file in " + QuotedPath(dir.native()), errno);
     auto abandon = [&](AtomicWriteStep step, std::string what, int why) {
-        ::unlink(temporary.c_str());
+        if (fd >= 0)
+            ::close(fd);
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
         return fail(step, std::move(what), why);
     };
 
     if (exists) {
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-            const int why = errno;
-            ::close(fd);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
             return abandon(AtomicWriteStep::CopyPermissions,
-                           "cannot give the temporary file the permissions of the file it replaces", why);
-        }
+                           "cannot give the temporary file the permissions of the file it replaces", errno);
         // Succeeds only for root: a file that root rewrites stays its user's.
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             (void)!::fchown(fd, existing.st_uid, existing.st_gid);
     }
-    if (!WriteAll(fd, bytes, err)) {
-        ::close(fd);
+    if (!WriteAll(fd, bytes, err))
         return abandon(AtomicWriteStep::Write, "cannot write the temporary file", err);
+    if (::fsync(fd) != 0)
+        return abandon(AtomicWriteStep::Flush, "cannot flush the temporary file to disk", errno);
+
+    const bool onlyIfAbsent = options.publish == Publish::OnlyIfAbsent;
+    if (temporary.empty() && onlyIfAbsent) {
+        // Linking fails where a file is: the new file comes whole, or not at all.
+        if (!LinkUnnamed(fd, target)) {
+            const int why = errno;
+            if (why == EEXIST)
+                return abandon(AtomicWriteStep::AlreadyThere, "another file took its place meanwhile", 0);
+            return abandon(AtomicWriteStep::Replace, "cannot put the file in place", why);
+        }
+    } else if (temporary.empty() && !LinkUnnamedUnderTemporaryName(fd, dir, target, temporary)) {
+        return abandon(AtomicWriteStep::CreateTemporary,
+                       "cannot give the temporary file a name in " + QuotedPath(dir.native()), errno);
     }
-    if (::fsync(fd) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return abandon(AtomicWriteStep::Flush, "cannot flush the temporary file to disk", why);
-    }
-    if (::close(fd) != 0)
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0)
         return abandon(AtomicWriteStep::Close, "cannot close the temporary file", errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+
+    if (!temporary.empty() && onlyIfAbsent) {
+        if (::link(temporary.c_str(), target.c_str()) != 0) {
+            const int why = errno;
+            if (why == EEXIST)
+                return abandon(AtomicWriteStep::AlreadyThere, "another file took its place meanwhile", 0);
+            // A file system without hard links: put in place, as a replacement would be.
+            if (::rename(temporary.c_str(), target.c_str()) != 0)
+                return abandon(AtomicWriteStep::Replace, "cannot put the file in place", errno);
+        }
+        ::unlink(temporary.c_str());
+    } else if (!temporary.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) {
         return abandon(AtomicWriteStep::Replace, "cannot replace the file", errno);
+    }
 
     // Make the rename itself durable. The new file is in place by now, so a failure here
     // changes nothing we could undo.
@@ -240,4 +302,16 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
         ::close(dirFd);
     }
     return true;
+}
+
+void RemoveLeftoverTemporaries(const fs::path& target) {
+    const fs::path parent = target.parent_path();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(parent.empty() ? fs::path(".") : parent, ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& name = it->path();
+        struct stat st {};
+        if (IsTemporaryName(name.filename().native(), target) && ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(name.c_str());
+    }
 }

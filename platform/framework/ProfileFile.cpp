@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +113,103 @@ std::string SaveError(const fs::path& path, std::string_view step, int err) {
 }
 
 
+// The whole text of an open profile, or why it is not one to take in.
+std::string ReadText(int fd, std::string& data) {
+    data.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return FileTypeProblem(st.st_mode);
+    if (static_cast<std::uintmax_t>(st.st_size) > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
+    // Read one byte past the limit to notice a file that grew after fstat. The text grows by
+    // what each read brings: a profile of a few lines costs a few lines, not a zeroed buffer
+    // of the largest size allowed.
+    char chunk[16 * 1024];
+    while (data.size() <= ProfileFile::kMaxFileSize) {
+        const std::size_t want = std::min(sizeof chunk, ProfileFile::kMaxFileSize + 1 - data.size());
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::strerror(errno);
+        if (n == 0) break;
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (data.size() > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
+    if (data.find('\0') != std::string::npos) return "it contains NUL bytes, so it is not a text file";
+    return {};
+}
+
+std::string UserName(uid_t uid) {
+    std::string name = "user ";
+    if (const passwd* user = ::getpwuid(uid); user != nullptr && user->pw_name != nullptr)
+        name += std::string(user->pw_name) + " (uid " + std::to_string(uid) + ")";
+    else
+        name += std::to_string(uid);
+    return name;
+}
+
+// Whether the profile at `path` may be replaced, and by which file (the end of its symbolic
+// links): the checks that protect a file someone else controls, or one its user has locked.
+bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
+    const std::string refused = "Not saving profile file " + QuotedPath(path.native()) + ": ";
+    const uid_t self = ::geteuid();
+    std::vector<SymbolicLink> links;
+    int err = 0;
+    if (!ResolveSymbolicLinks(path, target, err, &links)) {
+        error = SaveError(path, "cannot follow the symbolic link", err);
+        return false;
+    }
+    // Another user's link would have us write wherever that user chose, with our rights.
+    for (const SymbolicLink& link : links) {
+        if (link.owner == self || link.owner == 0) continue;
+        error = refused + "the symbolic link " + QuotedPath(link.path.native()) + " belongs to " + UserName(link.owner) +
+                ", neither root nor the user the program runs as, so nothing is written through it";
+        return false;
+    }
+    // Run as root, a folder another user owns is one where that user could swap what we write.
+    if (self == 0) {
+        fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        struct stat st {};
+        while (!folder.empty() && ::stat(folder.c_str(), &st) != 0 && folder != folder.parent_path())
+            folder = folder.parent_path();
+        if (!folder.empty() && st.st_uid != 0) {
+            error = refused + "its folder " + QuotedPath(folder.native()) + " belongs to " + UserName(st.st_uid) +
+                    " and the program runs as root, so nothing is written there";
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return true;  // nothing there yet, or the writer says why
+    if (!S_ISREG(st.st_mode)) {
+        error = SaveError(path, FileTypeProblem(st.st_mode), 0);
+        return false;
+    }
+    // Root may write anything: for root a file without any write permission is one its
+    // owner has made read-only.
+    const bool readOnly = self == 0 ? (st.st_mode & 0222) == 0
+                                    : ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    if (readOnly) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        error = refused + "it is read-only (mode " + mode + "), so it is left as it is";
+        return false;
+    }
+    return true;
+}
+
+enum class LockResult { Locked, Busy, Unsupported };
+
+// An exclusive flock on the open profile; a program holding it saves in a few milliseconds,
+// so one that keeps it for 10 s is stuck, and we do not wait for it longer.
+LockResult LockExclusively(int fd) {
+    for (int waited = 0;; ++waited) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+        if (errno == EINTR) continue;
+        // A file system that keeps no locks: the profile is saved as before they were taken.
+        if (errno != EWOULDBLOCK) return LockResult::Unsupported;
+        if (waited >= 1000) return LockResult::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 }  // namespace
 
 ProfileFile ProfileFile::Parse(std::string_view text) {
@@ -156,46 +258,38 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
         return fail(std::strerror(errno));
     }
     std::string data;
-    std::string reason;
-    if (::fstat(fd, &st) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        reason = FileTypeProblem(st.st_mode);
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
-        reason = kTooLarge;
-    } else {
-        // Read one byte past the limit to notice a file that grew after fstat. The text
-        // grows by what each read brings: a profile of a few lines costs a few lines, not
-        // a zeroed buffer of the largest size allowed.
-        char chunk[16 * 1024];
-        while (data.size() <= kMaxFileSize) {
-            const std::size_t want = std::min(sizeof chunk, kMaxFileSize + 1 - data.size());
-            const ssize_t n = ::read(fd, chunk, want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            data.append(chunk, static_cast<std::size_t>(n));
-        }
-        if (reason.empty() && data.size() > kMaxFileSize) reason = kTooLarge;
-    }
+    const std::string reason = ReadText(fd, data);
     ::close(fd);
     if (!reason.empty()) return fail(reason);
-    if (data.find('\0') != std::string::npos) return fail("it contains NUL bytes, so it is not a text file");
     return Parse(data);
 }
 
-fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName) {
-    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::string* whyNone) {
+    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        if (whyNone) *whyNone = "the program's name " + QuotedPath(executableBaseName) + " is not a plain file name";
         return {};
+    }
     const std::string fileName = std::string(executableBaseName) + ".INI";
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        return fs::path(xdg) / fileName;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / fileName;
     // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return fs::path(home) / ".config" / fileName;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return fs::path(home) / ".config" / fileName;
+    if (whyNone) {
+        const auto state = [](const char* name, const char* value) {
+            if (value == nullptr) return std::string(name) + " is not set";
+            if (value[0] == '\0') return std::string(name) + " is empty";
+            return std::string(name) + " is the relative path " + QuotedPath(value);
+        };
+        *whyNone = "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);
+    }
+    return {};
+}
+
+std::string_view ProfileFile::ValueProblem(std::string_view value) {
+    if (value.find('\n') != value.npos) return "a line break";
+    if (value.find('\r') != value.npos) return "a carriage return";
+    if (value.find('\0') != value.npos) return "a NUL byte";
     return {};
 }
 
@@ -380,13 +474,71 @@ bool ProfileFile::Save(const fs::path& path, std::string& error) const {
         error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what + " could not be read, so it is left as it is";
         return false;
     }
+    return Update(path, [this](ProfileFile& profile, std::string&) {
+        profile = *this;
+        return true;
+    }, error);
+}
+
+bool ProfileFile::Update(const fs::path& path, const Change& change, std::string& error) {
+    error.clear();
+    fs::path target;
+    if (!MayWrite(path, target, error)) return false;
+
     AtomicWriteOptions options;
     options.missingFolders = MissingFolders::CreatePrivate;
     options.newFileMode = 0600;
-    AtomicWriteFailure failure;
-    if (!WriteFileAtomically(path, Serialize(), options, failure)) {
+    // Each turn reads the file as it is now. Another turn comes only when another program
+    // replaced or created the file while we were about to write it.
+    for (int turn = 0; turn < 100; ++turn) {
+        std::string why;
+        // Non-blocking: a FIFO put in its place since the look in MayWrite must not hang us.
+        FileHandle file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        ProfileFile profile;
+        if (!file) {
+            // ENOTDIR: a parent is a regular file; the writer says so.
+            if (errno != ENOENT && errno != ENOTDIR) {
+                error = SaveError(path, "cannot open it", errno);
+                return false;
+            }
+            options.publish = Publish::OnlyIfAbsent;
+        } else {
+            struct stat st {};
+            if (::fstat(file.Get(), &st) != 0) {
+                error = SaveError(path, "cannot look at it", errno);
+                return false;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                error = SaveError(path, FileTypeProblem(st.st_mode), 0);
+                return false;
+            }
+            const LockResult lock = LockExclusively(file.Get());
+            if (lock == LockResult::Busy) {
+                error = SaveError(path, "another program has held a lock on it for 10 seconds; nothing was written", 0);
+                return false;
+            }
+            struct stat now {};
+            if (::lstat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+                continue;  // replaced while we waited: the lock is on a file no longer there
+            RemoveLeftoverTemporaries(target);
+            std::string data;
+            if (const std::string reason = ReadText(file.Get(), data); !reason.empty()) {
+                error = "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
+                return false;
+            }
+            profile = Parse(data);
+            options.publish = Publish::Replace;
+        }
+        if (!change(profile, why)) {
+            error = SaveError(path, why, 0);
+            return false;
+        }
+        AtomicWriteFailure failure;
+        if (WriteFileAtomically(target, profile.Serialize(), options, failure)) return true;
+        if (failure.step == AtomicWriteStep::AlreadyThere) continue;
         error = SaveError(path, failure.what, failure.error);
         return false;
     }
-    return true;
+    error = SaveError(path, "other programs kept replacing it; nothing was written", 0);
+    return false;
 }
