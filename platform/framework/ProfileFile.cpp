@@ -520,7 +520,8 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
             struct stat now {};
             if (::lstat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
                 continue;  // replaced while we waited: the lock is on a file no longer there
-            RemoveLeftoverTemporaries(target);
+            // Only a lock tells that no other save is under way, whose temporary this could be.
+            if (lock == LockResult::Locked) RemoveLeftoverTemporaries(target);
             std::string data;
             if (const std::string reason = ReadText(file.Get(), data); !reason.empty()) {
                 error = "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
