@@ -413,6 +413,21 @@ def start_openbox(display, workdir, timeout=20):
     return process
 
 
+def _wait_for_exit(process, timeout, who):
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError(f"{who} did not exit within {timeout} s") from None
+
+
+def _fail_on_sanitizer_report(stderr, who):
+    """A sanitized build reports memory errors and leaks on stderr; one is a
+    failure whatever the exit status the test expects."""
+    report = SANITIZER_REPORT.search(stderr)
+    if report:
+        raise HarnessError(f"sanitizer report from {who}:\n" + stderr[report.start():])
+
+
 class Instance:
     """One of several runs of the program at the same time on a session's
     display (Session.start_instance), for tests of instances that share a
@@ -455,20 +470,14 @@ class Instance:
 
     def wait_exit(self, timeout=15):
         """The instance's exit status (negative: killed by that signal)."""
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise HarnessError(f"instance {self.process.pid} did not exit within {timeout} s") from None
+        status = _wait_for_exit(self.process, timeout, f"instance {self.process.pid}")
         self._collect_output()
         return status
 
     def _collect_output(self):
         with open(self._err_file, "rb") as f:
             self.stderr = f.read().decode(errors="replace")
-        report = SANITIZER_REPORT.search(self.stderr)
-        if report:
-            raise HarnessError(f"sanitizer report from instance {self.process.pid}:\n"
-                               + self.stderr[report.start():])
+        _fail_on_sanitizer_report(self.stderr, f"instance {self.process.pid}")
 
 
 class Session:
@@ -601,10 +610,7 @@ class Session:
 
     def wait_exit(self, timeout=10):
         """The program's exit status (negative: killed by that signal)."""
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise HarnessError(f"the program did not exit within {timeout} s") from None
+        status = _wait_for_exit(self.process, timeout, "the program")
         self._collect_output()
         return status
 
@@ -620,11 +626,7 @@ class Session:
 
     def _collect_output(self):
         self.stdout, self.stderr = self.output()
-        # A sanitized build reports memory errors and leaks on stderr; one
-        # is a failure whatever the exit status the test expects.
-        report = SANITIZER_REPORT.search(self.stderr)
-        if report:
-            raise HarnessError("sanitizer report from the program:\n" + self.stderr[report.start():])
+        _fail_on_sanitizer_report(self.stderr, "the program")
 
     # running X tools
 
