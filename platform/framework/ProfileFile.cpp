@@ -189,7 +189,12 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
     if (readOnly) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        error = refused + "it is read-only (mode " + mode + "), so it is left as it is";
+        error = refused +
+                (st.st_uid == self || self == 0
+                     ? "it is read-only (mode " + std::string(mode) + ")"
+                     : "the user the program runs as may not write it (it belongs to " + UserName(st.st_uid) +
+                           ", mode " + mode + ")") +
+                ", so it is left as it is";
         return false;
     }
     return true;

@@ -548,6 +548,26 @@ TEST_F(ProfileFileTest, ReadOnlyDirectoryLeavesTheFileAsItWas) {
     });
 }
 
+// Left by an earlier run as root in the user's folder: the user may replace it there, but it
+// is not theirs to replace.
+TEST_F(ProfileFileTest, AProfileOfAnotherUserIsLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can leave a file of another user here";
+    const fs::path path = dir_ / "P.INI";
+    WriteFile(path, "[Recent File List]\nFile1=/root's\n");
+    ::chmod(path.c_str(), 0644);
+    AsUnprivileged(dir_, [&] {
+        ProfileFile profile;
+        ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/mine"}}));
+        std::string error;
+        EXPECT_FALSE(profile.Save(path, error));
+        EXPECT_EQ(error, "Not saving profile file \"" + path.string() +
+                             "\": the user the program runs as may not write it (it belongs to user root (uid 0), "
+                             "mode 0644), so it is left as it is");
+        EXPECT_EQ(ReadFile(path), "[Recent File List]\nFile1=/root's\n");
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"P.INI"});
+    });
+}
+
 // A write that fails half way (here: a file size limit, as a full disk would) must leave the old
 // file whole and no temporary behind. Runs in a child so the limit stays there.
 TEST_F(ProfileFileTest, FailedWriteLeavesTheFileAsItWasAndNoTemporary) {
