@@ -9,9 +9,36 @@
 #include "platform/windowing/FileDialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CDocument, CCmdTarget, false)
+
+namespace {
+// For a box: the steps a user can meet said in the words such boxes have always used.
+std::string SaveErrorMessage(const std::string& path, const AtomicWriteFailure& failure) {
+    std::string what = failure.what;
+    switch (failure.step) {
+    case AtomicWriteStep::NoFileName:
+        what = path.empty() ? "no file name was given" : what;
+        break;
+    case AtomicWriteStep::NotRegularFile:
+        what = "it is not a regular file";
+        break;
+    case AtomicWriteStep::CreateTemporary:
+        what = "cannot create a file in its folder";
+        break;
+    case AtomicWriteStep::Write:
+    case AtomicWriteStep::Flush:
+        what = "writing failed";
+        break;
+    default:
+        break;
+    }
+    return "Cannot save " + QuotedPath(path, PathShown::Shortened) + ": " + what +
+           (failure.error ? std::string(": ") + std::strerror(failure.error) : "") + ".";
+}
+}  // namespace
 
 GYROLITH_BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     Command(ID_FILE_SAVE, &CDocument::OnFileSave),
@@ -49,9 +76,10 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
     CArchive archive(CArchive::store);
     Serialize(archive);
-    std::string error;
-    if (!WriteFileAtomically(lpszPathName, archive.StoredBytes(), error)) {
-        AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    const std::string path = lpszPathName ? lpszPathName : "";
+    AtomicWriteFailure failure;
+    if (!WriteFileAtomically(path, archive.StoredBytes(), AtomicWriteOptions{}, failure)) {
+        AfxMessageBox(SaveErrorMessage(path, failure).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -1,15 +1,22 @@
 #include "platform/framework/ProfileFile.h"
 
+#include "platform/framework/FileAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -95,86 +102,117 @@ std::string FormatEntry(std::string_view key, std::string_view value) {
     return line;
 }
 
-// For messages that must stay on one line whatever the path holds.
-std::string Quoted(const fs::path& path) {
-    std::string s = "\"";
-    for (const char c : path.native()) s += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    s += '"';
-    return s;
-}
-
 std::string ReadError(const fs::path& path, std::string_view reason) {
-    return "Cannot read profile file " + Quoted(path) + ": " + std::string(reason);
+    return "Cannot read profile file " + QuotedPath(path.native()) + ": " + std::string(reason);
 }
 
 std::string SaveError(const fs::path& path, std::string_view step, int err) {
-    std::string message = "Cannot save profile file " + Quoted(path) + ": " + std::string(step);
+    std::string message = "Cannot save profile file " + QuotedPath(path.native()) + ": " + std::string(step);
     if (err != 0) message += std::string(": ") + std::strerror(err);
     return message;
 }
 
-std::string TypeProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a directory";
-    return "it is not a regular file";
-}
 
-// The file a symbolic link chain ends at, existing or not, so that saving replaces that file
-// and keeps the link (profiles are often links into a dotfile repository).
-bool ResolveLinks(fs::path path, fs::path& resolved, int& err) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            resolved = path;  // anything else is reported by the step that trips over it
-            return true;
-        }
-        std::error_code ec;
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec) {
-            err = ec.value();
-            return false;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    err = ELOOP;
-    return false;
-}
-
-// Like mkdir -p, with mode 0700 as a user's configuration directory should have.
-bool MakeDirectories(const fs::path& dir, fs::path& failedDir, int& err) {
-    if (dir.empty()) return true;
+// The whole text of an open profile, or why it is not one to take in.
+std::string ReadText(int fd, std::string& data) {
+    data.clear();
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        failedDir = dir;
-        err = ENOTDIR;
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return FileTypeProblem(st.st_mode);
+    if (static_cast<std::uintmax_t>(st.st_size) > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
+    // Read one byte past the limit to notice a file that grew after fstat. The text grows by
+    // what each read brings: a profile of a few lines costs a few lines, not a zeroed buffer
+    // of the largest size allowed.
+    char chunk[16 * 1024];
+    while (data.size() <= ProfileFile::kMaxFileSize) {
+        const std::size_t want = std::min(sizeof chunk, ProfileFile::kMaxFileSize + 1 - data.size());
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::strerror(errno);
+        if (n == 0) break;
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (data.size() > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
+    if (data.find('\0') != std::string::npos) return "it contains NUL bytes, so it is not a text file";
+    return {};
+}
+
+std::string UserName(uid_t uid) {
+    std::string name = "user ";
+    if (const passwd* user = ::getpwuid(uid); user != nullptr && user->pw_name != nullptr)
+        name += std::string(user->pw_name) + " (uid " + std::to_string(uid) + ")";
+    else
+        name += std::to_string(uid);
+    return name;
+}
+
+// Whether the profile at `path` may be replaced, and by which file (the end of its symbolic
+// links): the checks that protect a file someone else controls, or one its user has locked.
+bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
+    const std::string refused = "Not saving profile file " + QuotedPath(path.native()) + ": ";
+    const uid_t self = ::geteuid();
+    std::vector<SymbolicLink> links;
+    int err = 0;
+    if (!ResolveSymbolicLinks(path, target, err, &links)) {
+        error = SaveError(path, "cannot follow the symbolic link", err);
         return false;
     }
-    if (errno != ENOENT) {
-        failedDir = dir;
-        err = errno;
+    // Another user's link would have us write wherever that user chose, with our rights.
+    for (const SymbolicLink& link : links) {
+        if (link.owner == self || link.owner == 0) continue;
+        error = refused + "the symbolic link " + QuotedPath(link.path.native()) + " belongs to " + UserName(link.owner) +
+                ", neither root nor the user the program runs as, so nothing is written through it";
         return false;
     }
-    const fs::path parent = dir.parent_path();
-    if (parent != dir && !MakeDirectories(parent, failedDir, err)) return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        failedDir = dir;
-        err = errno;
+    // Run as root, a folder another user owns is one where that user could swap what we write.
+    if (self == 0) {
+        fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        struct stat st {};
+        while (!folder.empty() && ::stat(folder.c_str(), &st) != 0 && folder != folder.parent_path())
+            folder = folder.parent_path();
+        if (!folder.empty() && st.st_uid != 0) {
+            error = refused + "its folder " + QuotedPath(folder.native()) + " belongs to " + UserName(st.st_uid) +
+                    " and the program runs as root, so nothing is written there";
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return true;  // nothing there yet, or the writer says why
+    if (!S_ISREG(st.st_mode)) {
+        error = SaveError(path, FileTypeProblem(st.st_mode), 0);
+        return false;
+    }
+    // Root may write anything: for root a file without any write permission is one its
+    // owner has made read-only.
+    const bool readOnly = self == 0 ? (st.st_mode & 0222) == 0
+                                    : ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    if (readOnly) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        error = refused +
+                (st.st_uid == self || self == 0
+                     ? "it is read-only (mode " + std::string(mode) + ")"
+                     : "the user the program runs as may not write it (it belongs to " + UserName(st.st_uid) +
+                           ", mode " + mode + ")") +
+                ", so it is left as it is";
         return false;
     }
     return true;
 }
 
-bool WriteAll(int fd, std::string_view data, int& err) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
+enum class LockResult { Locked, Busy, Unsupported };
+
+// An exclusive flock on the open profile; a program holding it saves in a few milliseconds,
+// so one that keeps it for 10 s is stuck, and we do not wait for it longer.
+LockResult LockExclusively(int fd) {
+    for (int waited = 0;; ++waited) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+        if (errno == EINTR) continue;
+        // A file system that keeps no locks: the profile is saved as before they were taken.
+        if (errno != EWOULDBLOCK) return LockResult::Unsupported;
+        if (waited >= 1000) return LockResult::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return true;
 }
 
 }  // namespace
@@ -216,7 +254,7 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
         if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
         return fail(std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) return fail(TypeProblem(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return fail(FileTypeProblem(st.st_mode));
 
     // Non-blocking in case the path was swapped for a FIFO since the look above.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -225,46 +263,38 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
         return fail(std::strerror(errno));
     }
     std::string data;
-    std::string reason;
-    if (::fstat(fd, &st) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        reason = TypeProblem(st.st_mode);
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
-        reason = kTooLarge;
-    } else {
-        // Read one byte past the limit to notice a file that grew after fstat. The text
-        // grows by what each read brings: a profile of a few lines costs a few lines, not
-        // a zeroed buffer of the largest size allowed.
-        char chunk[16 * 1024];
-        while (data.size() <= kMaxFileSize) {
-            const std::size_t want = std::min(sizeof chunk, kMaxFileSize + 1 - data.size());
-            const ssize_t n = ::read(fd, chunk, want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            data.append(chunk, static_cast<std::size_t>(n));
-        }
-        if (reason.empty() && data.size() > kMaxFileSize) reason = kTooLarge;
-    }
+    const std::string reason = ReadText(fd, data);
     ::close(fd);
     if (!reason.empty()) return fail(reason);
-    if (data.find('\0') != std::string::npos) return fail("it contains NUL bytes, so it is not a text file");
     return Parse(data);
 }
 
-fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName) {
-    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::string* whyNone) {
+    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        if (whyNone) *whyNone = "the program's name " + QuotedPath(executableBaseName) + " is not a plain file name";
         return {};
+    }
     const std::string fileName = std::string(executableBaseName) + ".INI";
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        return fs::path(xdg) / fileName;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / fileName;
     // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return fs::path(home) / ".config" / fileName;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return fs::path(home) / ".config" / fileName;
+    if (whyNone) {
+        const auto state = [](const char* name, const char* value) {
+            if (value == nullptr) return std::string(name) + " is not set";
+            if (value[0] == '\0') return std::string(name) + " is empty";
+            return std::string(name) + " is the relative path " + QuotedPath(value);
+        };
+        *whyNone = "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);
+    }
+    return {};
+}
+
+std::string_view ProfileFile::ValueProblem(std::string_view value) {
+    if (value.find('\n') != value.npos) return "a line break";
+    if (value.find('\r') != value.npos) return "a carriage return";
+    if (value.find('\0') != value.npos) return "a NUL byte";
     return {};
 }
 
@@ -445,76 +475,76 @@ std::string ProfileFile::Serialize() const {
 bool ProfileFile::Save(const fs::path& path, std::string& error) const {
     error.clear();
     if (!CanSave()) {
-        const std::string what = path == unreadablePath_ ? std::string("it") : Quoted(unreadablePath_);
-        error = "Not saving profile file " + Quoted(path) + ": " + what + " could not be read, so it is left as it is";
+        const std::string what = path == unreadablePath_ ? std::string("it") : QuotedPath(unreadablePath_.native());
+        error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what + " could not be read, so it is left as it is";
         return false;
     }
+    return Update(path, [this](ProfileFile& profile, std::string&) {
+        profile = *this;
+        return true;
+    }, error);
+}
+
+bool ProfileFile::Update(const fs::path& path, const Change& change, std::string& error) {
+    error.clear();
     fs::path target;
-    int err = 0;
-    if (!ResolveLinks(path, target, err)) {
-        error = SaveError(path, "cannot follow the symbolic link", err);
-        return false;
-    }
-    if (target.filename().empty()) {
-        error = SaveError(path, "the path names no file", 0);
-        return false;
-    }
+    if (!MayWrite(path, target, error)) return false;
 
-    const fs::path parent = target.parent_path();
-    const fs::path dir = parent.empty() ? fs::path(".") : parent;
-    fs::path failedDir;
-    if (!MakeDirectories(parent, failedDir, err)) {
-        error = SaveError(path, "cannot create directory " + Quoted(failedDir), err);
-        return false;
-    }
-
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        error = SaveError(path, TypeProblem(existing.st_mode), 0);
-        return false;
-    }
-
-    std::string tempName = (dir / ("." + target.filename().native() + ".XXXXXX")).native();
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);  // unique name, mode 0600
-    if (fd < 0) {
-        error = SaveError(path, "cannot create a temporary file in " + Quoted(dir), errno);
-        return false;
-    }
-    auto abandon = [&](std::string_view step, int why) {
-        ::unlink(tempName.c_str());
-        error = SaveError(path, step, why);
-        return false;
-    };
-
-    if (exists) {
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-            const int why = errno;
-            ::close(fd);
-            return abandon("cannot give the temporary file the profile's permissions", why);
+    AtomicWriteOptions options;
+    options.missingFolders = MissingFolders::CreatePrivate;
+    options.newFileMode = 0600;
+    // Each turn reads the file as it is now. Another turn comes only when another program
+    // replaced or created the file while we were about to write it.
+    for (int turn = 0; turn < 100; ++turn) {
+        std::string why;
+        // Non-blocking: a FIFO put in its place since the look in MayWrite must not hang us.
+        FileHandle file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        ProfileFile profile;
+        if (!file) {
+            // ENOTDIR: a parent is a regular file; the writer says so.
+            if (errno != ENOENT && errno != ENOTDIR) {
+                error = SaveError(path, "cannot open it", errno);
+                return false;
+            }
+            options.publish = Publish::OnlyIfAbsent;
+        } else {
+            struct stat st {};
+            if (::fstat(file.Get(), &st) != 0) {
+                error = SaveError(path, "cannot look at it", errno);
+                return false;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                error = SaveError(path, FileTypeProblem(st.st_mode), 0);
+                return false;
+            }
+            const LockResult lock = LockExclusively(file.Get());
+            if (lock == LockResult::Busy) {
+                error = SaveError(path, "another program has held a lock on it for 10 seconds; nothing was written", 0);
+                return false;
+            }
+            struct stat now {};
+            if (::lstat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+                continue;  // replaced while we waited: the lock is on a file no longer there
+            // Only a lock tells that no other save is under way, whose temporary this could be.
+            if (lock == LockResult::Locked) RemoveLeftoverTemporaries(target);
+            std::string data;
+            if (const std::string reason = ReadText(file.Get(), data); !reason.empty()) {
+                error = "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
+                return false;
+            }
+            profile = Parse(data);
+            options.publish = Publish::Replace;
         }
-        // Succeeds only for root: a profile that root rewrites stays its user's.
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        if (!change(profile, why)) {
+            error = SaveError(path, why, 0);
+            return false;
+        }
+        AtomicWriteFailure failure;
+        if (WriteFileAtomically(target, profile.Serialize(), options, failure)) return true;
+        if (failure.step == AtomicWriteStep::AlreadyThere) continue;
+        error = SaveError(path, failure.what, failure.error);
+        return false;
     }
-    if (!WriteAll(fd, Serialize(), err)) {
-        ::close(fd);
-        return abandon("cannot write the temporary file", err);
-    }
-    if (::fsync(fd) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return abandon("cannot flush the temporary file to disk", why);
-    }
-    if (::close(fd) != 0) return abandon("cannot close the temporary file", errno);
-    if (::rename(tempName.c_str(), target.c_str()) != 0) return abandon("cannot replace the file", errno);
-
-    // Make the rename itself durable. The new file is in place by now, so a failure here
-    // changes nothing we could undo.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    error = SaveError(path, "other programs kept replacing it; nothing was written", 0);
+    return false;
 }

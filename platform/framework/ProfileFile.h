@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,12 @@ public:
     static ProfileFile Parse(std::string_view text);
 
     // "$XDG_CONFIG_HOME/<name>.INI", else "$HOME/.config/<name>.INI"; empty when neither
-    // variable gives an absolute directory or the name is not a plain file name.
-    static std::filesystem::path DefaultPathFor(std::string_view executableBaseName);
+    // variable gives an absolute directory or the name is not a plain file name, and then
+    // `whyNone`, when given, says which it was.
+    static std::filesystem::path DefaultPathFor(std::string_view executableBaseName, std::string* whyNone = nullptr);
+
+    // Why a value cannot be written so that it reads back the same ("a line break"), or empty.
+    static std::string_view ValueProblem(std::string_view value);
 
     std::optional<std::string> GetString(std::string_view section, std::string_view key) const;
     // Leading decimal digits with an optional sign ("12abc" gives 12); anything else, or a
@@ -51,11 +56,25 @@ public:
     // Removes every entry of that key from the section; the section itself stays.
     void RemoveKey(std::string_view section, std::string_view key);
 
-    // Writes the whole file atomically: a temporary file beside the target, flushed to disk,
-    // then renamed over it. Creates missing parent directories (mode 0700). Writes through a
-    // symbolic link to the file it names. On failure the target is as it was, and `error`
-    // says what failed and why.
+    // Writes the whole file, as Update does, with this profile's text in place of what the
+    // file holds.
     bool Save(const std::filesystem::path& path, std::string& error) const;
+
+    // Applies `change` to what the file holds now and writes the result back, under an
+    // exclusive advisory lock on the file, so that programs updating the same profile take
+    // turns and none loses what another wrote since it read the file. `change` may run more
+    // than once (when the file is replaced while we wait for it); false from it, with its
+    // reason in the error, writes nothing.
+    //
+    // The write is atomic (WriteFileAtomically): the file is as it was or wholly new, also
+    // when the program is killed meanwhile; what an earlier save killed in the middle left
+    // beside it is removed. Missing parent directories are made (mode 0700). Symbolic links
+    // are followed to the file they name, but not one owned by another user than ours or
+    // root; run as root, nothing is written into a folder another user owns; a file we may
+    // not write (mode 0444) is left as it is. On failure the file is as it was, and `error`
+    // says what failed and why, in one line.
+    using Change = std::function<bool(ProfileFile& profile, std::string& error)>;
+    static bool Update(const std::filesystem::path& path, const Change& change, std::string& error);
 
     // False when Load could not read its file; Save then refuses.
     bool CanSave() const { return unreadablePath_.empty(); }

@@ -1,5 +1,6 @@
 #include "platform/framework/RecentFileList.h"
 
+#include "platform/framework/FileAccess.h"
 #include "platform/framework/ProfileFile.h"
 
 #include <algorithm>
@@ -14,29 +15,63 @@ std::string EntryName(const std::string& format, size_t number) {
         name.replace(at, 2, std::to_string(number));
     return name;
 }
+
+void PutFirst(std::vector<std::string>& paths, const std::string& path, size_t size) {
+    std::erase(paths, path);
+    paths.insert(paths.begin(), path);
+    if (paths.size() > size)
+        paths.resize(size);
+}
 }  // namespace
 
-void CRecentFileList::Add(const std::string& path) {
+bool CRecentFileList::Add(const std::string& path, std::string& whyNot) {
+    whyNot.clear();
     if (path.empty() || m_size == 0)
-        return;
-    std::erase(m_paths, path);
-    m_paths.insert(m_paths.begin(), path);
-    if (m_paths.size() > m_size)
-        m_paths.resize(m_size);
+        return true;
+    if (const std::string_view problem = ProfileFile::ValueProblem(path); !problem.empty()) {
+        whyNot = QuotedPath(path) + " is not kept in the recent-file list: the profile cannot hold a name with " +
+                 std::string(problem);
+        return false;
+    }
+    PutFirst(m_paths, path, m_size);
+    PutFirst(m_added, path, m_size);
+    return true;
+}
+
+std::vector<std::string> CRecentFileList::Listed(const ProfileFile& profile) const {
+    std::vector<std::string> paths;
+    for (size_t i = 1; i <= m_size; ++i) {
+        auto value = profile.GetString(m_section, EntryName(m_entryFormat, i));
+        if (value && !value->empty() && std::find(paths.begin(), paths.end(), *value) == paths.end())
+            paths.push_back(*value);
+    }
+    return paths;
 }
 
 void CRecentFileList::ReadList(const ProfileFile& profile) {
-    m_paths.clear();
-    for (size_t i = 1; i <= m_size; ++i) {
-        auto value = profile.GetString(m_section, EntryName(m_entryFormat, i));
-        if (value && !value->empty() && std::find(m_paths.begin(), m_paths.end(), *value) == m_paths.end())
-            m_paths.push_back(*value);
-    }
+    m_paths = Listed(profile);
+    m_added.clear();
 }
 
-void CRecentFileList::WriteList(ProfileFile& profile) const {
+std::vector<std::string> CRecentFileList::Merged(const std::vector<std::string>& added,
+                                                 const std::vector<std::string>& listed, size_t size) {
+    std::vector<std::string> merged;
+    for (const auto* paths : {&added, &listed})
+        for (const std::string& path : *paths)
+            if (merged.size() < size && std::find(merged.begin(), merged.end(), path) == merged.end())
+                merged.push_back(path);
+    return merged;
+}
+
+bool CRecentFileList::WriteList(ProfileFile& profile, std::string& error) const {
+    const std::vector<std::string> paths = Merged(m_added, Listed(profile), m_size);
     ProfileFile::Entries entries;
-    for (size_t i = 0; i < m_paths.size(); ++i)
-        entries.emplace_back(EntryName(m_entryFormat, i + 1), m_paths[i]);
-    profile.ReplaceSection(m_section, entries);
+    for (size_t i = 0; i < paths.size(); ++i)
+        entries.emplace_back(EntryName(m_entryFormat, i + 1), paths[i]);
+    if (!profile.ReplaceSection(m_section, entries)) {
+        error = "its section [" + m_section + "] cannot hold the recent-file list's entries";
+        return false;
+    }
+    error.clear();
+    return true;
 }

@@ -81,8 +81,11 @@ int CWinApp::ExitInstance() {
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
-    m_profilePath = ProfileFile::DefaultPathFor(m_strExeName.empty() ? "gyrolith" : m_strExeName);
-    if (!m_profilePath.empty()) {
+    std::string whyNone;
+    m_profilePath = ProfileFile::DefaultPathFor(m_strExeName.empty() ? "gyrolith" : m_strExeName, &whyNone);
+    if (m_profilePath.empty()) {
+        std::cerr << m_strExeName << ": recent files will not be kept: " << whyNone << "\n";
+    } else {
         std::string error;
         m_profile = ProfileFile::Load(m_profilePath, error);
         if (!error.empty())
@@ -98,12 +101,17 @@ void CWinApp::SaveStdProfileSettings() {
         return;
     if (!m_profile.CanSave())
         return;  // what we could not read, we do not overwrite; said at start-up
-    m_pRecentFileList->WriteList(m_profile);
-    if (m_nPreviewPages != 0)
-        m_profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
+    // Into the profile as it is now: another instance may have saved its own list meanwhile.
+    const auto change = [this](ProfileFile& profile, std::string& error) {
+        if (!m_pRecentFileList->WriteList(profile, error))
+            return false;
+        if (m_nPreviewPages != 0)
+            profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
+        return true;
+    };
     std::string error;
     // At exit there is no window left to show a failure in.
-    if (!m_profile.Save(m_profilePath, error))
+    if (!ProfileFile::Update(m_profilePath, change, error))
         std::cerr << m_strExeName << ": " << error << "\n";
 }
 
@@ -117,8 +125,9 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back
 void CWinApp::CloseAllDocTemplates() { m_templates.clear(); }
 
 void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
-    if (m_pRecentFileList && lpszPathName)
-        m_pRecentFileList->Add(lpszPathName);
+    std::string whyNot;
+    if (m_pRecentFileList && lpszPathName && !m_pRecentFileList->Add(lpszPathName, whyNot))
+        std::cerr << m_strExeName << ": " << whyNot << "\n";
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {

@@ -6,10 +6,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSettings>
 
 bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
     if (!IsPlatformReady())
         return false;
+    // The toolkit's dialog keeps its history, places and last folder in a settings file
+    // (QtProject.conf) of its own; the program keeps nothing but its profile. Under
+    // /dev/null no file can be made, so the dialog reads none and writes none.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
     QWidget* parent = MainWidgetOf(owner);
     if (!parent)
         parent = QApplication::activeWindow();

@@ -413,6 +413,73 @@ def start_openbox(display, workdir, timeout=20):
     return process
 
 
+def _wait_for_exit(process, timeout, who):
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError(f"{who} did not exit within {timeout} s") from None
+
+
+def _fail_on_sanitizer_report(stderr, who):
+    """A sanitized build reports memory errors and leaks on stderr; one is a
+    failure whatever the exit status the test expects."""
+    report = SANITIZER_REPORT.search(stderr)
+    if report:
+        raise HarnessError(f"sanitizer report from {who}:\n" + stderr[report.start():])
+
+
+class Instance:
+    """One of several runs of the program at the same time on a session's
+    display (Session.start_instance), for tests of instances that share a
+    profile. Its main window is told from the others' by the process id the
+    toolkit puts on it; its stderr is checked for sanitizer reports as the
+    session's program's is."""
+
+    def __init__(self, session, binary, args, env, number):
+        self.session = session
+        self.window = None
+        self.stderr = ""
+        self._err_file = os.path.join(session.workdir, f"instance-stderr.{number}")
+        with open(self._err_file, "wb") as err:
+            self.process = subprocess.Popen([binary, *args], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
+
+    def wait_for_window(self, name, timeout=20):
+        """Waits for this instance's main window titled name; returns its id."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for window in self.session.find_windows(name):
+                if (not self.session.is_transient(window)
+                        and self.session.window_cardinals(window, "_NET_WM_PID") == [self.process.pid]):
+                    self.window = window
+                    return window
+            if self.process.poll() is not None:
+                self._collect_output()
+                raise HarnessError(f"instance {self.process.pid} exited ({self.process.returncode}) "
+                                   f"before showing '{name}':\n{self.stderr}")
+            if time.monotonic() > deadline:
+                raise HarnessError(f"no window '{name}' of instance {self.process.pid} within {timeout} s")
+            time.sleep(0.05)
+
+    def close(self):
+        self.session.close(self.window)
+
+    def stop(self):
+        """Ends the instance if it still runs (a test that failed half way)."""
+        _stop(self.process)
+
+    def wait_exit(self, timeout=15):
+        """The instance's exit status (negative: killed by that signal)."""
+        status = _wait_for_exit(self.process, timeout, f"instance {self.process.pid}")
+        self._collect_output()
+        return status
+
+    def _collect_output(self):
+        with open(self._err_file, "rb") as f:
+            self.stderr = f.read().decode(errors="replace")
+        _fail_on_sanitizer_report(self.stderr, f"instance {self.process.pid}")
+
+
 class Session:
     """A private Xvfb, an isolated XDG_CONFIG_HOME and, optionally, the
     program under test. Use as a context manager.
@@ -439,6 +506,7 @@ class Session:
         self.config_dir = None
         self._out_files = None
         self._runs = 0
+        self.instances = []
         self.stdout = self.stderr = ""
 
     # lifetime
@@ -475,6 +543,8 @@ class Session:
 
     def __exit__(self, *exc):
         report = None
+        for instance in self.instances:
+            instance.stop()
         if self.process is not None:
             _stop(self.process)
             try:
@@ -517,6 +587,16 @@ class Session:
                                             stdout=out, stderr=err, start_new_session=True)
         return self.process
 
+    def start_instance(self, binary=None, args=(), env=None):
+        """Starts one more run of the program beside the others on this display
+        (see Instance); the session stops what still runs when it ends."""
+        run_env = self.env
+        run_env.update(self.extra_env)
+        run_env.update(env or {})
+        instance = Instance(self, binary or self.binary, args, run_env, len(self.instances))
+        self.instances.append(instance)
+        return instance
+
     def launch_unprivileged(self, binary=None, args=None, env=None):
         """launch() as an unprivileged user when the tests run as root, so
         that file modes hold for the program as they do for a user; the
@@ -530,10 +610,7 @@ class Session:
 
     def wait_exit(self, timeout=10):
         """The program's exit status (negative: killed by that signal)."""
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise HarnessError(f"the program did not exit within {timeout} s") from None
+        status = _wait_for_exit(self.process, timeout, "the program")
         self._collect_output()
         return status
 
@@ -549,11 +626,7 @@ class Session:
 
     def _collect_output(self):
         self.stdout, self.stderr = self.output()
-        # A sanitized build reports memory errors and leaks on stderr; one
-        # is a failure whatever the exit status the test expects.
-        report = SANITIZER_REPORT.search(self.stderr)
-        if report:
-            raise HarnessError("sanitizer report from the program:\n" + self.stderr[report.start():])
+        _fail_on_sanitizer_report(self.stderr, "the program")
 
     # running X tools
 

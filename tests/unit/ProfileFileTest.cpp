@@ -548,6 +548,26 @@ TEST_F(ProfileFileTest, ReadOnlyDirectoryLeavesTheFileAsItWas) {
     });
 }
 
+// Left by an earlier run as root in the user's folder: the user may replace it there, but it
+// is not theirs to replace.
+TEST_F(ProfileFileTest, AProfileOfAnotherUserIsLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can leave a file of another user here";
+    const fs::path path = dir_ / "P.INI";
+    WriteFile(path, "[Recent File List]\nFile1=/root's\n");
+    ::chmod(path.c_str(), 0644);
+    AsUnprivileged(dir_, [&] {
+        ProfileFile profile;
+        ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/mine"}}));
+        std::string error;
+        EXPECT_FALSE(profile.Save(path, error));
+        EXPECT_EQ(error, "Not saving profile file \"" + path.string() +
+                             "\": the user the program runs as may not write it (it belongs to user root (uid 0), "
+                             "mode 0644), so it is left as it is");
+        EXPECT_EQ(ReadFile(path), "[Recent File List]\nFile1=/root's\n");
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"P.INI"});
+    });
+}
+
 // A write that fails half way (here: a file size limit, as a full disk would) must leave the old
 // file whole and no temporary behind. Runs in a child so the limit stays there.
 TEST_F(ProfileFileTest, FailedWriteLeavesTheFileAsItWasAndNoTemporary) {
@@ -604,6 +624,71 @@ TEST_F(ProfileFileTest, SaveKeepsTheFilesModeAndItsSymbolicLink) {
     EXPECT_EQ(ReadFile(real), "[Recent File List]\nFile1=/new\n");
     EXPECT_EQ(Mode(real), 0644u);
     EXPECT_EQ(Names(real.parent_path()), std::set<std::string>{"Gyrolith.INI"});
+}
+
+// Programs saving the same profile at once take turns: each update reads what the one before
+// wrote. Eight processes each add one to a shared count forty times; one lost update is a
+// count short. Without the lock, or with a lock on a file already replaced, counts go missing.
+TEST_F(ProfileFileTest, UpdatesAtTheSameTimeLoseNothing) {
+    constexpr int kProcesses = 8;
+    constexpr int kUpdates = 40;
+    const fs::path path = dir_ / "P.INI";
+    WriteFile(path, "; shared\n[Counts]\ntotal=0\n");
+    std::vector<pid_t> children;
+    for (int child = 0; child < kProcesses; ++child) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0) << std::strerror(errno);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kUpdates; ++i) {
+                std::string error;
+                const bool saved = ProfileFile::Update(path, [&](ProfileFile& profile, std::string&) {
+                    const std::string mine = "child" + std::to_string(child);
+                    return profile.SetInt("Counts", "total", profile.GetInt("Counts", "total", -1000) + 1) &&
+                           profile.SetInt("Counts", mine, profile.GetInt("Counts", mine, 0) + 1);
+                }, error);
+                if (!saved) {
+                    std::fprintf(stderr, "child %d: %s\n", child, error.c_str());
+                    ++failures;
+                }
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed (see above)";
+    }
+    std::string error;
+    const ProfileFile profile = ProfileFile::Load(path, error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(profile.GetInt("Counts", "total", -1), kProcesses * kUpdates);
+    for (int child = 0; child < kProcesses; ++child)
+        EXPECT_EQ(profile.GetInt("Counts", "child" + std::to_string(child), -1), kUpdates) << child;
+    EXPECT_EQ(ReadFile(path)->substr(0, 9), "; shared\n");
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"P.INI"});
+}
+
+// What a save killed between naming its temporary and the rename left behind goes with the
+// next save, and nothing else does: not another file's, nor a name of another shape.
+TEST_F(ProfileFileTest, SaveRemovesTheTemporariesOfAKilledSaveAndNothingElse) {
+    const fs::path path = dir_ / "P.INI";
+    WriteFile(path, "[Recent File List]\nFile1=/old\n");
+    for (const char* name : {".P.INI.a1B2c3", ".P.INI.zzzzzz", ".P.INI.short", ".P.INI.a1B2c3.bak", ".P.INI.a-b_c3",
+                             ".Q.INI.a1B2c3", "P.INI.a1B2c3"})
+        WriteFile(dir_ / name, "left");
+    fs::create_directory(dir_ / ".P.INI.folder");
+    fs::create_symlink("P.INI", dir_ / ".P.INI.linked");
+
+    ProfileFile profile;
+    ASSERT_TRUE(profile.ReplaceSection("Recent File List", {{"File1", "/new"}}));
+    std::string error;
+    ASSERT_TRUE(profile.Save(path, error)) << error;
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"P.INI", ".P.INI.short", ".P.INI.a1B2c3.bak", ".P.INI.a-b_c3",
+                                                  ".Q.INI.a1B2c3", "P.INI.a1B2c3", ".P.INI.folder", ".P.INI.linked"}));
+    EXPECT_EQ(ReadFile(path), "[Recent File List]\nFile1=/new\n");
 }
 
 // Sets or clears an environment variable for one scope.
