@@ -5,38 +5,24 @@
 #include "platform/windowing/windows/View.h"
 
 HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
-    const std::uintptr_t number = next_++;
-    auto hwnd = reinterpret_cast<HWND>(number);
-    record->handle = hwnd;
-    records_.emplace(number, std::move(record));
-    return hwnd;
-}
-
-WindowRecord* HandleTable::Find(HWND hwnd) const {
-    auto it = records_.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == records_.end() ? nullptr : it->second.get();
-}
-
-std::unique_ptr<WindowRecord> HandleTable::Remove(HWND hwnd) {
-    auto it = records_.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    if (it == records_.end())
-        return nullptr;
-    std::unique_ptr<WindowRecord> record = std::move(it->second);
-    records_.erase(it);
-    return record;
-}
-
-std::vector<HWND> HandleTable::Handles() const {
-    std::vector<HWND> handles;
-    handles.reserve(records_.size());
-    for (const auto& [number, record] : records_)
-        handles.push_back(record->handle);
-    return handles;
+    WindowRecord* added = record.get();
+    added->handle = ObjectTable::Add(std::move(record));
+    return added->handle;
 }
 
 WindowRecord* RecordOf(HWND hwnd) {
     WindowSystem::State* system = LiveWindowSystem();
     return system && hwnd ? system->windows.Find(hwnd) : nullptr;
+}
+
+QWidget* WidgetOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->widget.data() : nullptr;
+}
+
+DWORD StyleOf(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->style : 0;
 }
 
 // A window's device context has the window's number.
@@ -118,10 +104,7 @@ UINT GetDlgCtrlID(HWND hwnd) {
     return record ? record->id : 0;
 }
 
-QWidget* GetWindowWidget(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->widget.data() : nullptr;
-}
+QWidget* GetWindowWidget(HWND hwnd) { return WidgetOf(hwnd); }
 
 HWND WindowFromWidget(const QWidget* widget) { return HandleForWidget(widget); }
 

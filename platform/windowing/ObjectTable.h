@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 template <class T, class Handle>
 class ObjectTable {
@@ -18,6 +19,15 @@ public:
         auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
         return it == objects_.end() ? nullptr : it->second.get();
     }
+    // In the order they were added.
+    std::vector<Handle> Handles() const {
+        std::vector<Handle> handles;
+        handles.reserve(objects_.size());
+        for (const auto& entry : objects_)
+            handles.push_back(reinterpret_cast<Handle>(entry.first));
+        return handles;
+    }
+    bool Empty() const { return objects_.empty(); }
     std::unique_ptr<T> Remove(Handle handle) {
         auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
         if (it == objects_.end())

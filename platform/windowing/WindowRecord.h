@@ -1,6 +1,7 @@
 #pragma once
 // The record behind a window handle, and the table that finds it. Only the
 // windowing layer sees these; widgets hold handles, never records.
+#include "platform/windowing/ObjectTable.h"
 #include "platform/windowing/Windowing.h"
 
 #include <QObject>
@@ -69,24 +70,18 @@ Part* PartOf(HWND hwnd);
 
 // Every live window by its number; numbers come from a counter and are never
 // handed out twice.
-class HandleTable {
+class HandleTable : public ObjectTable<WindowRecord, HWND> {
 public:
+    // The record learns its handle.
     HWND Add(std::unique_ptr<WindowRecord> record);
-    WindowRecord* Find(HWND hwnd) const;
-    // Removes the record from the table; the caller deletes it.
-    std::unique_ptr<WindowRecord> Remove(HWND hwnd);
-    // In creation order.
-    std::vector<HWND> Handles() const;
-    bool Empty() const { return records_.empty(); }
-
-private:
-    std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> records_;
-    std::uintptr_t next_ = 1;
 };
 
 // The live record of a handle, or null for a handle that names no window
 // (never issued, destroyed, or from a window system that is gone).
 WindowRecord* RecordOf(HWND hwnd);
+// The live window's widget and style, or null and 0.
+QWidget* WidgetOf(HWND hwnd);
+DWORD StyleOf(HWND hwnd);
 // The window whose device context `hdc` is, if it still lives.
 WindowRecord* RecordOfDC(HDC hdc);
 HDC DCOf(HWND hwnd);

@@ -9,15 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QWidget* WidgetOf(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->widget.data() : nullptr;
-}
-
-}  // namespace
-
 void SubclassControl(HWND control, MessageSink* sink) {
     if (WindowRecord* record = RecordOf(control)) {
         record->sink = sink;

@@ -11,18 +11,6 @@
 
 namespace {
 
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
-
-QWidget* WidgetOf(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->widget.data() : nullptr;
-}
-
-DWORD StyleOf(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->style : 0;
-}
-
 // Esc and the close box become IDCANCEL for the dialog's owner to decide on;
 // only EndDialog closes it.
 class DialogWidget : public QDialog {

@@ -19,18 +19,6 @@
 
 namespace {
 
-QWidget* WidgetOf(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->widget.data() : nullptr;
-}
-
-DWORD StyleOf(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->style : 0;
-}
-
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
-
 // A group box's mnemonic moves the focus to the next tab stop after it, as
 // its controls are its siblings, not its children.
 class GroupBoxWidget : public QGroupBox {
