@@ -2,4 +2,4 @@
 
 Platform::~Platform() { m_windows.DestroyAllWindows(); }
 
-PlatformStart Platform::Start(int argc, char** argv, std::string& error) { return InitPlatform(argc, argv, error); }
+PlatformStart Platform::Start(int& argc, char** argv, std::string& error) { return InitPlatform(argc, argv, error); }
