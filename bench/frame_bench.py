@@ -10,6 +10,7 @@ logs every swap with the process's CPU time at it and the viewport drawn.
 Over the measured seconds it gives:
   CPU per frame     the process's CPU (all threads, user and system) between
                     the first and the last swap, over the frames between;
+  threads           the driver's rasterizer threads in the process;
   server per frame  the display server's CPU (/proc/PID/stat utime + stime)
                     over the same seconds, over the frames presented;
   tick              the mean interval between swaps, the worst one, and the
@@ -30,6 +31,7 @@ program with LP_NUM_THREADS=N (and M) to each round, for a sweep.
 """
 import argparse
 import os
+import signal
 import statistics
 import struct
 import subprocess
@@ -59,6 +61,19 @@ def process_cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick_seconds()
+
+
+def rasterizer_threads(pid):
+    """The driver's rasterizer threads in the process (llvmpipe names them
+    llvmpipe-N)."""
+    count = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                count += f.read().startswith("llvmpipe-")
+        except FileNotFoundError:
+            pass
+    return count
 
 
 def read_frames(path):
@@ -145,8 +160,8 @@ def start_program(session, tools, contestant, frame, wired, log):
     session.press_toolbar(window, "Start")
 
 
-def start_bare(session, tools, platform, size, wired, log):
-    env = {"LD_PRELOAD": tools["probe"], "FRAME_PROBE_LOG": log}
+def start_bare(session, tools, contestant, platform, size, wired, log):
+    env = {"LD_PRELOAD": tools["probe"], "FRAME_PROBE_LOG": log, **contestant.env}
     binary = tools["bare_glx" if platform == "x11" else "bare_egl"]
     session.launch(binary, args=[str(size[0]), str(size[1]), "wired" if wired else "filled"], env=env)
 
@@ -160,7 +175,7 @@ def measure(contestant, tools, platform, size, bars, wired, warmup, seconds):
         if contestant.kind == "program":
             start_program(session, tools, contestant, frame, wired, log)
         else:
-            start_bare(session, tools, platform, size, wired, log)
+            start_bare(session, tools, contestant, platform, size, wired, log)
         drawn = wait_for_size(log, size)
         if drawn != size:
             raise harness.HarnessError(f"{contestant.name} drew at {drawn}, not {size}")
@@ -170,6 +185,7 @@ def measure(contestant, tools, platform, size, bars, wired, warmup, seconds):
         server_after, end = process_cpu_seconds(session.server_pid), time.monotonic_ns()
         if session.process.poll() is not None:
             raise harness.HarnessError(f"{contestant.name} exited ({session.process.returncode}) while measured")
+        threads = rasterizer_threads(session.process.pid)
         frames = [f for f in read_frames(log) if start <= f[0] <= end]
         sizes = {(f[2], f[3]) for f in frames}
     if len(frames) < 10:
@@ -186,6 +202,7 @@ def measure(contestant, tools, platform, size, bars, wired, warmup, seconds):
         # whose next one comes on time loses none.
         "lost": max(0, round((frames[-1][0] - frames[0][0]) / 1e6 / PERIOD_MS) - (len(frames) - 1)),
         "frames": len(frames),
+        "threads": threads,
     }
 
 
@@ -237,6 +254,8 @@ def main():
     parser.add_argument("--no-bare", action="store_true", help="leave the bare loop out (a sweep's ratios then "
                         "are to the first contestant)")
     args = parser.parse_args()
+    # Ended from outside, the sessions still stop their servers on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = args.build or (os.getcwd() if os.path.exists("bench/frame_probe.so")
                            else os.path.join(os.path.dirname(HERE), "build"))
     tools = find_tools(os.path.abspath(build))
@@ -269,7 +288,7 @@ def main():
                 runs = {c.name: [] for c in contestants}
                 print(f"\n{platform} {size[0]}x{size[1]} {style}")
                 print(f"  {'round':>5} {'contestant':<12} {'CPU ms/frame':>12} {'server ms':>10} "
-                      f"{'tick ms':>8} {'worst':>7} {'lost':>5} {'frames':>7} {'ratio':>7}")
+                      f"{'tick ms':>8} {'worst':>7} {'lost':>5} {'frames':>7} {'threads':>7} {'ratio':>7}")
                 for round_index in range(args.rounds):
                     order = contestants[round_index % len(contestants):] + contestants[:round_index % len(contestants)]
                     got = {}
@@ -282,7 +301,7 @@ def main():
                         runs[contestant.name].append(r)
                         print(f"  {round_index + 1:>5} {contestant.name:<12} {r['cpu']:>12.3f} {r['server']:>10.3f} "
                               f"{r['mean']:>8.2f} {r['worst']:>7.1f} {r['lost']:>5} {r['frames']:>7} "
-                              f"{r['ratio']:>7.3f}")
+                              f"{r['threads']:>7} {r['ratio']:>7.3f}")
                     sys.stdout.flush()
                 for contestant in contestants:
                     rs = runs[contestant.name]

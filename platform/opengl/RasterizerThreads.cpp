@@ -10,26 +10,27 @@
 
 namespace {
 
-// From the frame benchmark's sweep (BENCHMARKS.md): the fewest threads that
-// keep the 15 ms tick for a view up to the size. Each thread more is paid in
-// every frame by waking and parking it, and a frame of this program is two
-// clears, one solid and a copy.
+// From the frame benchmark's sweep (BENCHMARKS.md): the count with the least
+// CPU per frame that still keeps the 15 ms tick at a view of up to the size.
+// Each thread is paid in every frame by waking and parking it, and a frame
+// of this program is two clears, one solid and a copy: up to 2560x1600 the
+// frame is cheapest drawn on the calling thread itself.
 struct ThreadsForSize {
     long long upToPixels;
     int threads;
 };
 constexpr ThreadsForSize kThreadsForViews[] = {
-    {2560LL * 1600, 1},
-    {4096LL * 2304, 4},
+    {2560LL * 1600, 0},
+    {4096LL * 2304, 2},
 };
-constexpr int kThreadsForLarger = 6;
+constexpr int kThreadsForLarger = 4;
 
 }  // namespace
 
-int SoftwareRasterizerThreadsFor(long long pixels, int cores) {
+std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores) {
     // One core: the driver draws on the calling thread already.
     if (cores < 2)
-        return 0;
+        return std::nullopt;
     int threads = kThreadsForLarger;
     for (const ThreadsForSize& entry : kThreadsForViews)
         if (pixels <= entry.upToPixels) {
@@ -47,10 +48,10 @@ void ChooseSoftwareRasterizerThreads() {
         const QSize size = screen->geometry().size() * screen->devicePixelRatio();
         largest = std::max(largest, (long long)size.width() * size.height());
     }
-    const int threads = SoftwareRasterizerThreadsFor(largest, int(std::thread::hardware_concurrency()));
-    if (largest <= 0 || threads <= 0)
+    const std::optional<int> threads = SoftwareRasterizerThreadsFor(largest, int(std::thread::hardware_concurrency()));
+    if (largest <= 0 || !threads)
         return;
     char text[16] = {};
-    std::to_chars(text, text + sizeof text - 1, threads);
+    std::to_chars(text, text + sizeof text - 1, *threads);
     setenv("LP_NUM_THREADS", text, 0);
 }

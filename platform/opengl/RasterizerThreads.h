@@ -2,6 +2,7 @@
 // How many threads Mesa's software rasterizer (llvmpipe) draws with. It reads
 // LP_NUM_THREADS once, when the GL driver sets up a display, and takes one
 // thread per core without it; no other driver reads the variable.
+#include <optional>
 
 // Sets LP_NUM_THREADS for the largest view the screens can hold, unless the
 // user has set it. Call once the toolkit knows its screens and before
@@ -10,5 +11,6 @@
 void ChooseSoftwareRasterizerThreads();
 
 // The thread count for a view of `pixels` device pixels on a machine with
-// `cores` cores; 0 to leave the driver's default alone.
-int SoftwareRasterizerThreadsFor(long long pixels, int cores);
+// `cores` cores (0: the calling thread draws); none where the driver's
+// default is as good.
+std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores);

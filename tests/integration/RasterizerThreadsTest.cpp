@@ -87,16 +87,17 @@ protected:
 
 TEST_F(RasterizerThreadsTest, TheChosenCountReachesTheDriverAndChangesNoPixel) {
     const int cores = int(std::thread::hardware_concurrency());
-    const int chosen = SoftwareRasterizerThreadsFor(LargestScreenPixels(), cores);
-    ASSERT_GT(chosen, 0);
+    const std::optional<int> choice = SoftwareRasterizerThreadsFor(LargestScreenPixels(), cores);
+    ASSERT_TRUE(choice.has_value()) << "no choice on a machine of " << cores << " cores";
+    const int chosen = *choice;
     ASSERT_NE(chosen, cores) << "on this machine the choice is the driver's default: nothing to compare";
 
     const StartResult withChoice = StartAndSpin(nullptr);
-    // Without the choice the driver takes one thread per core.
+    // Without the choice the driver takes one thread per core (up to its limit).
     const StartResult without = StartAndSpin(std::to_string(cores).c_str());
     EXPECT_EQ(withChoice.variable, std::to_string(chosen));
     EXPECT_EQ(withChoice.threads, chosen);
-    EXPECT_EQ(without.threads, cores);
+    EXPECT_NE(without.threads, withChoice.threads) << "the two runs drew with the same threads";
 
     ASSERT_GT(LitPixels(withChoice.first), 0);
     EXPECT_NE(withChoice.first.rgb, withChoice.spun.rgb) << "the spin moved the solid";
@@ -107,7 +108,8 @@ TEST_F(RasterizerThreadsTest, TheChosenCountReachesTheDriverAndChangesNoPixel) {
 }
 
 TEST_F(RasterizerThreadsTest, TheUsersOwnCountReachesTheDriverUnchanged) {
-    const int chosen = SoftwareRasterizerThreadsFor(LargestScreenPixels(), int(std::thread::hardware_concurrency()));
+    const int chosen =
+        SoftwareRasterizerThreadsFor(LargestScreenPixels(), int(std::thread::hardware_concurrency())).value_or(0);
     // One count that may be the platform's own choice, and one that is not.
     for (const std::string& count : {std::string("1"), std::to_string(chosen + 2)}) {
         SCOPED_TRACE("LP_NUM_THREADS=" + count);
