@@ -4,13 +4,24 @@
  *
  *   xclipboard [PRIMARY|CLIPBOARD] [TIMEOUT-MS]      (default 3000 ms)
  *
- * Exit status: 0 printed, 1 no display, 2 no owner or no answer in time. */
+ * Exit status: 0 printed, 1 no display, 2 no owner or no answer in time.
+ *
+ * Every way out closes the display and flushes what was printed: built with
+ * the sanitizers, a connection left open is a leak report, and the report
+ * ends the process before stdio would have written the text. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+
+static int finish(Display *display, int status)
+{
+    fflush(stdout);
+    XCloseDisplay(display);
+    return status;
+}
 
 static long now_ms(void)
 {
@@ -33,7 +44,7 @@ int main(int argc, char **argv)
     const Atom property = XInternAtom(display, "XCLIPBOARD_TEXT", False);
     if (XGetSelectionOwner(display, clipboard) == None) {
         fprintf(stderr, "xclipboard: %s has no owner\n", selection);
-        return 2;
+        return finish(display, 2);
     }
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
@@ -48,7 +59,7 @@ int main(int argc, char **argv)
                 continue;
             if (event.xselection.property == None) {
                 fprintf(stderr, "xclipboard: the owner refused UTF8_STRING\n");
-                return 2;
+                return finish(display, 2);
             }
             Atom type;
             int format;
@@ -60,12 +71,12 @@ int main(int argc, char **argv)
                 fwrite(data, 1, count, stdout);
                 XFree(data);
             }
-            return 0;
+            return finish(display, 0);
         }
         const long left = deadline - now_ms();
         if (left <= 0) {
             fprintf(stderr, "xclipboard: no answer from the clipboard's owner\n");
-            return 2;
+            return finish(display, 2);
         }
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, (int)left);
