@@ -13,8 +13,10 @@ Over the measured seconds it gives:
   threads           the driver's rasterizer threads in the process;
   server per frame  the display server's CPU (/proc/PID/stat utime + stime)
                     over the same seconds, over the frames presented;
-  tick              the mean interval between swaps, the worst one, and the
-                    ticks lost (the periods of the span less the frames).
+  tick              the mean interval between ticks drawn (the slope of the
+                    swaps' times over their ticks), the worst gap between
+                    swaps, and the ticks lost (ticks of the span no frame
+                    was drawn for).
 
 Sizes are those of the view, in device pixels. The program's frame is given
 the view's size plus its bars (-qwindowgeometry) on a screen 64 pixels wider
@@ -193,14 +195,19 @@ def measure(contestant, tools, platform, size, bars, wired, warmup, seconds):
     if sizes != {size}:
         raise harness.HarnessError(f"{contestant.name} drew at {sorted(sizes)} while measured, not {size}")
     gaps = [(b[0] - a[0]) / 1e6 for a, b in zip(frames, frames[1:])]
+    # Each frame's tick, counted from the first: the mean interval is the
+    # slope of the frames' times over their ticks (a least-squares fit, so
+    # that a late first or last frame does not pass for a longer or shorter
+    # period), and a tick no frame was drawn for is lost.
+    ticks = [round((f[0] - frames[0][0]) / 1e6 / PERIOD_MS) for f in frames]
+    times = [(f[0] - frames[0][0]) / 1e6 for f in frames]
+    period = statistics.linear_regression(ticks, times).slope
     return {
         "cpu": (frames[-1][1] - frames[0][1]) / 1e6 / (len(frames) - 1),
         "server": (server_after - server_before) * 1e3 / len(frames),
-        "mean": statistics.fmean(gaps),
+        "mean": period,
         "worst": max(gaps),
-        # The ticks of the span that no frame was drawn for: a late frame
-        # whose next one comes on time loses none.
-        "lost": max(0, round((frames[-1][0] - frames[0][0]) / 1e6 / PERIOD_MS) - (len(frames) - 1)),
+        "lost": max(0, ticks[-1] - (len(frames) - 1)),
         "frames": len(frames),
         "threads": threads,
     }

@@ -48,8 +48,10 @@ void ChooseSoftwareRasterizerThreads() {
         const QSize size = screen->geometry().size() * screen->devicePixelRatio();
         largest = std::max(largest, (long long)size.width() * size.height());
     }
+    if (largest <= 0)
+        return;
     const std::optional<int> threads = SoftwareRasterizerThreadsFor(largest, int(std::thread::hardware_concurrency()));
-    if (largest <= 0 || !threads)
+    if (!threads)
         return;
     char text[16] = {};
     std::to_chars(text, text + sizeof text - 1, *threads);
