@@ -157,7 +157,12 @@ def start_program(session, tools, contestant, frame, wired, log):
         session.press_toolbar(window, "Settings")
         dialog = session.wait_for_dialog("Settings")
         session.toggle_wired_and_accept(dialog)
-        if not harness.wait_until(lambda: not session.dialog_open("Settings"), 10):
+        def closed():
+            try:
+                return not session.dialog_open("Settings")
+            except harness.HarnessError:
+                return False  # the accessibility tree changed while it was read: the dialog is going
+        if not harness.wait_until(closed, 10):
             raise harness.HarnessError("the Settings dialog did not close")
     session.press_toolbar(window, "Start")
 
