@@ -18,8 +18,9 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Opens the display and makes the toolkit's application object.
-    PlatformStart Start(int argc, char** argv, std::string& error);
+    // Opens the display and makes the toolkit's application object, which
+    // takes its own options out of argc and argv.
+    PlatformStart Start(int& argc, char** argv, std::string& error);
 
 private:
     WindowSystem m_windows;

@@ -234,6 +234,8 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
         return 1;
     }
+    // Without the toolkit's own options, which it has taken.
+    app->SetCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!app->InitApplication())
         return 1;
     int status;

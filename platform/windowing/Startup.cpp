@@ -80,6 +80,19 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     system->argv.push_back(nullptr);
     system->argc = argc;
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
+    // The toolkit takes its own options (-qwindowgeometry, -platform, ...)
+    // out of its copy; the caller's arguments lose them too, so that their
+    // values are not taken for the program's own.
+    int kept = 0;
+    for (int i = 0; i < system->argc; ++i)
+        for (size_t original = size_t(kept); original < system->arguments.size(); ++original)
+            if (system->arguments[original].data() == system->argv[size_t(i)]) {
+                argv[kept++] = argv[original];
+                break;
+            }
+    if (kept < argc)
+        argv[kept] = nullptr;
+    argc = kept;
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
     if (argc > 0)

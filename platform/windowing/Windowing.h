@@ -42,7 +42,8 @@ struct WindowCreateParams {
 };
 
 // Platform start and message loop. InitPlatform makes the toolkit's
-// application object inside the live WindowSystem (WindowSystem.h).
+// application object inside the live WindowSystem (WindowSystem.h) and takes
+// the toolkit's own options out of argc and argv.
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 BOOL IsPlatformReady();

@@ -179,6 +179,17 @@ class StartupTest(unittest.TestCase):
             s.key("Return", window=box)
             self.assertNotEqual(s.wait_exit(15), 0)
 
+    def test_the_toolkits_own_options_size_the_frame_and_open_no_file(self):
+        # Before the toolkit's options were taken out of the program's
+        # command line, "700x500+0+0" was a file to open: a message box and no frame.
+        with harness.Session(self.binary, args=["-qwindowgeometry", "700x500+0+0"]) as s:
+            w = s.wait_for_window("Gyrolith")
+            s.wait_for_first_frame(w)
+            self.assertEqual(s.window_geometry(w)[2:], (700, 500))
+            self.assertEqual([b for b in s.find_windows("Gyrolith") if s.is_transient(b)], [], "no message box")
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

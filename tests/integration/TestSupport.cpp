@@ -70,7 +70,8 @@ bool StartPlatform() {
         return true;
     g_platform = std::make_unique<Platform>();
     std::string error;
-    if (g_platform->Start(1, g_argv, error) != PlatformStart::Ready) {
+    int argc = 1;
+    if (g_platform->Start(argc, g_argv, error) != PlatformStart::Ready) {
         std::fprintf(stderr, "platform: %s\n", error.c_str());
         g_platform.reset();
         return false;

@@ -1,0 +1,16 @@
+#pragma once
+// How many threads Mesa's software rasterizer (llvmpipe) draws with. It reads
+// LP_NUM_THREADS once, when the GL driver sets up a display, and takes one
+// thread per core without it; no other driver reads the variable.
+#include <optional>
+
+// Sets LP_NUM_THREADS for the largest view the screens can hold, unless the
+// user has set it. Call once the toolkit knows its screens and before
+// anything loads the GL driver (listing pixel formats, making a context, on
+// Wayland the toolkit's EGL display).
+void ChooseSoftwareRasterizerThreads();
+
+// The thread count for a view of `pixels` device pixels on a machine with
+// `cores` cores (0: the calling thread draws); none where the driver's
+// default is as good.
+std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores);
