@@ -8,7 +8,10 @@
 #include "platform/windowing/WindowWidgets.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -185,11 +188,19 @@ TEST_F(WindowLifetime, AHandlerThatDestroysItsOwnWindowIsTheLastToTouchIt) {
             return 0;
         };
         c.trigger(hwnd);
-        for (int i = 0; i < 100 && IsWindow(hwnd); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents();
+        // The loop runs, waiting for events as the program's does, until the
+        // window is gone: a timer's tick comes only once its time has passed.
+        QElapsedTimer waited;
+        waited.start();
+        while (IsWindow(hwnd) && waited.elapsed() < 5000) {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
         }
-        EXPECT_FALSE(IsWindow(hwnd));
+        const bool gone = !IsWindow(hwnd);
+        if (!gone)
+            DestroyWindow(hwnd);  // before the tool bar's sink goes with this turn of the loop
+        EXPECT_TRUE(gone) << "after " << waited.elapsed() << " ms";
         EXPECT_EQ(log, (std::vector<std::string>{"frame destroy", "toolbar destroy", "toolbar ncdestroy",
                                                  "frame ncdestroy"}));
         EXPECT_TRUE(QApplication::allWidgets().isEmpty());
