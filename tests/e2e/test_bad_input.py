@@ -26,23 +26,6 @@ def wait_for_main_window(s):
     return s.wait_for_window(TITLE, timeout=20, transient=False)
 
 
-def message_box_text(s, box):
-    """The text of a message box. Its label is selectable with the mouse: a triple click
-    selects the whole paragraph, which X puts in the PRIMARY selection."""
-    _, _, width, height = s.window_geometry(box)
-    # A slow program (a sanitized build, a loaded machine) may see quick clicks
-    # as separate ones: try again with longer pauses.
-    for delay in (60, 150, 300):
-        for y in range(8, max(9, height - 30), 6):
-            s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
-                      "click", "--repeat", 3, "--delay", delay, 1)
-            time.sleep(0.1 + delay / 1000)
-            text = s.run(harness.tool_path("xclipboard"), check=False)
-            if text:
-                return text
-    return ""
-
-
 def transient_boxes(s):
     return [w for w in s.find_windows(TITLE) if s.is_transient(w)]
 
@@ -217,7 +200,7 @@ class CommandLinePathTest(unittest.TestCase):
                     path = make(s.workdir)
                     s.launch_unprivileged(self.binary, args=[path])
                     box = s.wait_for_window(TITLE, timeout=20, transient=None)
-                    text = message_box_text(s, box)
+                    text = harness.message_box_text(s, box)
                     frames = [w for w in s.find_windows(TITLE) if not s.is_transient(w)]
                     s.key("Return", window=box)
                     status = s.wait_exit(15)
@@ -241,7 +224,7 @@ class NoOpenGLTest(unittest.TestCase):
     def test_a_display_without_glx_is_one_message_and_the_program_runs_on(self):
         with harness.Session(self.binary, xvfb_args=["-extension", "GLX"]) as s:
             box = s.wait_for_window(TITLE, timeout=20, transient=True)
-            self.assertEqual(message_box_text(s, box).strip(), "ChoosePixelFormat failed")
+            self.assertEqual(harness.message_box_text(s, box).strip(), "ChoosePixelFormat failed")
             s.key("Return", window=box)
             w = wait_for_main_window(s)
             time.sleep(0.5)
