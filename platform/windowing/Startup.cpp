@@ -90,14 +90,10 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
         argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
     HoldToolkitMessages(programName, platform);
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
-    if (!QGuiApplication::primaryScreen()) {
-        // A platform with nothing to show windows on (a frame buffer that
-        // is not there) would end the process at the first window.
-        StopWatchingToolkitMessages(*system);
-        system->app.reset();
-        error = "no display: the platform \"" + platform + "\" has no screen";
-        return PlatformStart::NoDisplay;
-    }
+    // A platform with nothing to show windows on (a frame buffer that is
+    // not there) would end the process at the first window.
+    if (!QGuiApplication::primaryScreen())
+        EndFailedStart("has no screen");
     PassToolkitMessages(*system);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.

@@ -101,19 +101,10 @@ void KeepSession() {
         usleep(5000);
 }
 
-[[noreturn]] void EndFailedStart(const QString& text) {
-    const std::string reason = text.section('\n', 0, 0).trimmed().toStdString();
-    const std::string line = g_watch.programName + ": no display: the platform \"" + g_watch.platform +
-                             "\" did not start: " + reason + "\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    // Mid-way through the toolkit's start nothing can be wound down.
-    _exit(1);
-}
-
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (g_watch.holding.load()) {
         if (type == QtFatalMsg)
-            EndFailedStart(text);
+            EndFailedStart("did not start: " + text.section('\n', 0, 0).trimmed().toStdString());
         std::lock_guard lock(g_watch.heldLock);
         g_watch.held.push_back({type, context.category ? context.category : "", text});
         return;
@@ -137,6 +128,15 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 }  // namespace
+
+void EndFailedStart(const std::string& what) {
+    const std::string line =
+        g_watch.programName + ": no display: the platform \"" + g_watch.platform + "\" " + what + "\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    // Mid-way through the toolkit's start nothing can be wound down: a
+    // platform plugin that failed does not always let go of what it made.
+    _exit(1);
+}
 
 void HoldToolkitMessages(const std::string& programName, const std::string& platform) {
     g_watch.programName = programName;

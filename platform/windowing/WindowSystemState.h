@@ -80,6 +80,9 @@ void ActivateModalWindows(WindowSystem::State& system);
 // a fatal one ends the process with one line for the user naming the
 // program and the platform that did not start.
 void HoldToolkitMessages(const std::string& programName, const std::string& platform);
+// Ends a start that is held with that line, saying what became of the
+// platform ("has no screen"), and status 1.
+[[noreturn]] void EndFailedStart(const std::string& what);
 // Once the application object is made: the held messages go out, and from
 // now on every message passes, and one given while the display connection
 // is broken runs the display-lost handler first.
