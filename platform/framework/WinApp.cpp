@@ -197,7 +197,8 @@ int AfxWinMain(int argc, char** argv) {
     }
     // The toolkit's options (-display, -style, --platform, ...) are its
     // own: the framework never reads them, nor the values they take.
-    const std::vector<std::string> arguments = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc)).program;
+    const std::vector<std::string> arguments =
+        SplitToolkitArguments(std::vector<std::string>(argv, argv + argc)).program;
     app->SetCommandLine(arguments);
     // The long options, answered before any window or display is needed,
     // as GNU programs answer them: the first one decides, and "--" ends
