@@ -6,7 +6,9 @@
 #include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/WindowIcons.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -56,6 +58,12 @@ BOOL CWinApp::InitApplication() {
             m_strAppName = m_strExeName;
         m_pszAppName = m_strAppName.c_str();
     }
+    // The application's icon is its icon resource with the lowest number:
+    // every window that has none of its own shows it, a message box before
+    // any frame too.
+    if (const auto& icons = AfxProgramResources().icons; !icons.empty())
+        ::SetApplicationIcon(AfxFindIcon(
+            std::min_element(icons.begin(), icons.end(), [](auto& a, auto& b) { return a.id < b.id; })->id));
     return TRUE;
 }
 
@@ -196,7 +204,10 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "no application object\n");
         return 1;
     }
-    std::vector<std::string> arguments(argv, argv + argc);
+    // The toolkit's options (-display, -style, --platform, ...) are its
+    // own: the framework never reads them, nor the values they take.
+    const std::vector<std::string> arguments =
+        SplitToolkitArguments(std::vector<std::string>(argv, argv + argc)).program;
     app->SetCommandLine(arguments);
     // The long options, answered before any window or display is needed,
     // as GNU programs answer them: the first one decides, and "--" ends
@@ -218,7 +229,9 @@ int AfxWinMain(int argc, char** argv) {
                         "      --help     display this help and exit\n"
                         "      --version  output version information and exit\n\n"
                         "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
-                        "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n",
+                        "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
+                        "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"
+                        "gyrolith(1)) are taken as it documents them, with one dash or two.\n",
                         app->m_pszExeName);
             return 0;
         }
@@ -234,10 +247,11 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
         return 1;
     }
-    // Without the toolkit's own options, which it has taken.
-    app->SetCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!app->InitApplication())
         return 1;
+    // A display that goes away ends the process from inside the toolkit:
+    // the session's recent files are written on the way out all the same.
+    SetDisplayLostHandler([app] { app->SaveStdProfileSettings(); });
     int status;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd)
@@ -247,6 +261,8 @@ int AfxWinMain(int argc, char** argv) {
     } else {
         status = app->Run();
     }
+    // Written at exit already, and not again.
+    SetDisplayLostHandler({});
     // The documents and their templates go while the windows they might
     // still name exist.
     app->CloseAllDocTemplates();

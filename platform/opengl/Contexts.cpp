@@ -63,8 +63,10 @@ HGLRC wglCreateContext(HDC hdc) {
         return nullptr;
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(surface->format());
-    if (!context->create())
+    if (!context->create()) {
+        ReportNoOpenGL();
         return nullptr;
+    }
     NoteCall("wglCreateContext");
     const std::uintptr_t number = system->nextContext++;
     system->contexts.emplace(number, std::make_unique<RenderingContext>(RenderingContext{std::move(context), hdc, {}}));

@@ -29,6 +29,10 @@ public:
 
 struct OpenGLSystem::State {
     std::unique_ptr<PixelFormatDisplay> display;
+    // The display is the machine's own, not one a test put in place.
+    bool platformDisplay = false;
+    // Why there is no OpenGL has been said (NoOpenGL.cpp).
+    bool noOpenGLSaid = false;
     // What the display in place has said, asked once each; replacing the
     // display forgets it.
     struct FormatMemo {
@@ -50,3 +54,7 @@ struct OpenGLSystem::State {
 OpenGLSystem::State* LiveOpenGLSystem();
 RenderingContext* ContextOf(HGLRC handle);
 const PIXELFORMATDESCRIPTOR* FormatAt(int index);
+// Says once, on stderr, why the display gives no OpenGL: no GLX on the X
+// display, no driver to be found or loaded (out of memory among the
+// reasons), or a driver that made no context.
+void ReportNoOpenGL();

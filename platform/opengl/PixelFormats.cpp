@@ -58,6 +58,7 @@ std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelF
         return display;
     auto previous = std::move(system->display);
     system->display = std::move(display);
+    system->platformDisplay = false;
     // A new display may well sit at the old one's address: forget what it said.
     system->formats = {};
     return previous;
@@ -69,8 +70,10 @@ PixelFormatDisplay& CurrentPixelFormatDisplay() {
         static NoDisplay none;
         return none;
     }
-    if (!system->display)
+    if (!system->display) {
         system->display = MakePlatformDisplay();
+        system->platformDisplay = true;
+    }
     return *system->display;
 }
 
@@ -88,6 +91,8 @@ const PIXELFORMATDESCRIPTOR* FormatAt(int index) {
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     if (!WindowFromDC(hdc) || !request)
         return 0;
+    if (FormatCount() == 0)
+        ReportNoOpenGL();
     return BestCandidate(CurrentPixelFormatDisplay().Candidates(*request), *request);
 }
 

@@ -8,8 +8,8 @@ DisplayProbe::~DisplayProbe() {
         XCloseDisplay(static_cast<Display*>(x_));
 }
 
-bool DisplayProbe::CanOpenX() {
+bool DisplayProbe::CanOpenX(const std::string& name) {
     if (!x_)
-        x_ = XOpenDisplay(nullptr);
+        x_ = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     return x_ != nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFontDatabase>
+#include <QScreen>
 
 #include <exception>
 #include <iostream>
@@ -64,39 +65,40 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     }
     if (system->app)
         return PlatformStart::Ready;
-    // Qt aborts when it cannot reach its display; ask first, so that the
-    // user gets one clear line and an exit status instead of a core dump.
+    // The toolkit is given only its own options: it takes them out of the
+    // list, and would take a file name that looks like one as well.
+    ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
+    // Qt aborts when it cannot reach its display or load its platform; ask
+    // first, so that the user gets one clear line and an exit status
+    // instead of a core dump.
     std::string platform;
     DisplayProbe probe;
-    if (!ChooseToolkitPlatform(platform, error, probe))
+    if (!ChooseToolkitPlatform(split.toolkit, platform, error, probe))
         return PlatformStart::NoDisplay;
+    // The platform chosen is the one the toolkit starts: -platform would
+    // override it with the whole list asked for.
     qputenv("QT_QPA_PLATFORM", platform.c_str());
     // The application object keeps references to argc and argv: give it
     // copies that live as long as it does.
-    system->arguments.assign(argv, argv + argc);
+    system->arguments = WithoutToolkitOption(split.toolkit, "platform");
     system->argv.clear();
     for (std::string& argument : system->arguments)
         system->argv.push_back(argument.data());
     system->argv.push_back(nullptr);
-    system->argc = argc;
+    system->argc = int(system->arguments.size());
+    const std::string programName =
+        argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
+    HoldToolkitMessages(programName, platform);
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
-    // The toolkit takes its own options (-qwindowgeometry, -platform, ...)
-    // out of its copy; the caller's arguments lose them too, so that their
-    // values are not taken for the program's own.
-    int kept = 0;
-    for (int i = 0; i < system->argc; ++i)
-        for (size_t original = size_t(kept); original < system->arguments.size(); ++original)
-            if (system->arguments[original].data() == system->argv[size_t(i)]) {
-                argv[kept++] = argv[original];
-                break;
-            }
-    if (kept < argc)
-        argv[kept] = nullptr;
-    argc = kept;
+    // A platform with nothing to show windows on (a frame buffer that is
+    // not there) would end the process at the first window.
+    if (!QGuiApplication::primaryScreen())
+        EndFailedStart("has no screen");
+    PassToolkitMessages(*system);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
     if (argc > 0)
-        QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(argv[0]).section('/', -1));
+        QGuiApplication::setDesktopFileName(QString::fromStdString(programName));
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals(*system);
     ActivateModalWindows(*system);

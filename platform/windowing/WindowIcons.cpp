@@ -20,15 +20,32 @@ std::vector<QImage> IconImages(std::span<const unsigned char> iconFile) {
     return images;
 }
 
+namespace {
+QIcon IconOf(std::span<const unsigned char> iconFile) {
+    QIcon icon;
+    for (const QImage& image : IconImages(iconFile))
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+}  // namespace
+
 BOOL SetWindowIcon(HWND hwnd, std::span<const unsigned char> iconFile) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record || !record->widget || iconFile.empty())
         return FALSE;
-    QIcon icon;
-    for (const QImage& image : IconImages(iconFile))
-        icon.addPixmap(QPixmap::fromImage(image));
+    const QIcon icon = IconOf(iconFile);
     if (icon.isNull())
         return FALSE;
     record->widget->setWindowIcon(icon);
+    return TRUE;
+}
+
+BOOL SetApplicationIcon(std::span<const unsigned char> iconFile) {
+    if (!IsPlatformReady() || iconFile.empty())
+        return FALSE;
+    const QIcon icon = IconOf(iconFile);
+    if (icon.isNull())
+        return FALSE;
+    QApplication::setWindowIcon(icon);
     return TRUE;
 }

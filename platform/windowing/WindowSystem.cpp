@@ -29,6 +29,7 @@ WindowSystem::~WindowSystem() {
     state_->observer = nullptr;
     state_->idleHandler = {};
     StopWatchingTerminationSignals(*state_);
+    StopWatchingToolkitMessages(*state_);
     state_->modalActivation.reset();
     state_->timerWakeup.reset();
     if (state_->fontFill.joinable())

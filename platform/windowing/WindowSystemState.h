@@ -55,6 +55,14 @@ struct WindowSystem::State {
     } termination;
     // Raises and activates each modal window as it is shown.
     std::unique_ptr<QObject> modalActivation;
+    // What the program keeps when the display connection breaks, and the
+    // pipe through which a toolkit thread that sees it break wakes the
+    // program's thread to do it (ToolkitMessages.cpp).
+    struct DisplayLostWatch {
+        std::function<void()> handler;
+        int pipe[2] = {-1, -1};
+        std::unique_ptr<QObject> notifier;
+    } displayLost;
 };
 
 // The live window system's state, or null when none lives.
@@ -67,3 +75,17 @@ void WatchTerminationSignals(WindowSystem::State& system);
 void StopWatchingTerminationSignals(WindowSystem::State& system);
 // Every modal window takes activation when it is shown.
 void ActivateModalWindows(WindowSystem::State& system);
+
+// The toolkit's messages (ToolkitMessages.cpp): held back from here on, and
+// a fatal one ends the process with one line for the user naming the
+// program and the platform that did not start.
+void HoldToolkitMessages(const std::string& programName, const std::string& platform);
+// Ends a start that is held with that line, saying what became of the
+// platform ("has no screen"), and status 1.
+[[noreturn]] void EndFailedStart(const std::string& what);
+// Once the application object is made: the held messages go out, and from
+// now on every message passes, and one given while the display connection
+// is broken runs the display-lost handler first.
+void PassToolkitMessages(WindowSystem::State& system);
+// The handler the process had before is back; the display is no longer watched.
+void StopWatchingToolkitMessages(WindowSystem::State& system);

@@ -41,9 +41,21 @@ struct WindowCreateParams {
     HMENU menu = nullptr;  // a frame's menu bar, set before WM_CREATE; the window owns it
 };
 
+// The command line split between the toolkit and the program. The
+// toolkit's options are the ones it documents (-display, -platform, -style,
+// -qwindowgeometry, -geometry, ...), with one dash or two, each with the
+// value it takes (the next argument, or after "=" where the toolkit takes
+// that form), up to the first "--". Each list starts with the program's name;
+// the toolkit sees only its own part, the program never sees it.
+struct ToolkitArguments {
+    std::vector<std::string> toolkit;
+    std::vector<std::string> program;
+};
+ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
+
 // Platform start and message loop. InitPlatform makes the toolkit's
-// application object inside the live WindowSystem (WindowSystem.h) and takes
-// the toolkit's own options out of argc and argv.
+// application object inside the live WindowSystem (WindowSystem.h), with
+// the toolkit's part of the command line.
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 BOOL IsPlatformReady();
@@ -54,6 +66,12 @@ void SetIdleHandler(std::function<void()> handler);
 // Handles every event queued so far, for callers that must see the effects
 // of what they posted before going on.
 void PumpPendingMessages();
+// Runs, once, when the toolkit is about to end the process because its
+// display connection broke (the X server or the compositor went away), on
+// the program's thread. Every window went with the connection and the
+// process ends as soon as it returns: only what needs no window may be done
+// there, such as writing a file.
+void SetDisplayLostHandler(std::function<void()> handler);
 
 // Windows.
 HWND CreateWindowRecord(const WindowCreateParams& params);

@@ -345,6 +345,24 @@ def _stop(process, grace=5):
         process.wait()
 
 
+def message_box_text(session, box):
+    """The text of a message box on X11. Its label is selectable with the
+    mouse: a triple click selects the whole paragraph, which X puts in the
+    PRIMARY selection."""
+    _, _, width, height = session.window_geometry(box)
+    # A slow program (a sanitized build, a loaded machine) may see quick clicks
+    # as separate ones: try again with longer pauses.
+    for delay in (60, 150, 300):
+        for y in range(8, max(9, height - 30), 6):
+            session.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
+                            "click", "--repeat", 3, "--delay", delay, 1)
+            time.sleep(0.1 + delay / 1000)
+            text = session.run(tool_path("xclipboard"), check=False)
+            if text:
+                return text
+    return ""
+
+
 # --- window manager --------------------------------------------------------
 
 OPENBOX_SYSTEM_RC = "/etc/xdg/openbox/rc.xml"

@@ -1,12 +1,14 @@
 """Bad input from outside: a damaged or odd profile, a config directory that is missing or
-cannot be written, a command-line path that cannot be opened, a display without OpenGL.
-Whatever comes in, the program says so once, goes on where it can, and loses nothing of
-what the user keeps in the profile."""
+cannot be written, a command-line path that cannot be opened, a display or a machine without
+OpenGL. Whatever comes in, the program says so once, goes on where it can, and loses nothing
+of what the user keeps in the profile."""
 import os
+import struct
 import time
 import unittest
 
 import harness
+import platform_sessions
 
 TITLE = "Gyrolith"
 PROFILE = "gyrolith.INI"
@@ -24,23 +26,6 @@ HAND_WRITTEN = (b"; kept by hand\r\n"
 
 def wait_for_main_window(s):
     return s.wait_for_window(TITLE, timeout=20, transient=False)
-
-
-def message_box_text(s, box):
-    """The text of a message box. Its label is selectable with the mouse: a triple click
-    selects the whole paragraph, which X puts in the PRIMARY selection."""
-    _, _, width, height = s.window_geometry(box)
-    # A slow program (a sanitized build, a loaded machine) may see quick clicks
-    # as separate ones: try again with longer pauses.
-    for delay in (60, 150, 300):
-        for y in range(8, max(9, height - 30), 6):
-            s.xdotool("mousemove", "--sync", "--window", box, min(120, width // 2), y,
-                      "click", "--repeat", 3, "--delay", delay, 1)
-            time.sleep(0.1 + delay / 1000)
-            text = s.run(harness.tool_path("xclipboard"), check=False)
-            if text:
-                return text
-    return ""
 
 
 def transient_boxes(s):
@@ -217,7 +202,7 @@ class CommandLinePathTest(unittest.TestCase):
                     path = make(s.workdir)
                     s.launch_unprivileged(self.binary, args=[path])
                     box = s.wait_for_window(TITLE, timeout=20, transient=None)
-                    text = message_box_text(s, box)
+                    text = harness.message_box_text(s, box)
                     frames = [w for w in s.find_windows(TITLE) if not s.is_transient(w)]
                     s.key("Return", window=box)
                     status = s.wait_exit(15)
@@ -234,20 +219,95 @@ class CommandLinePathTest(unittest.TestCase):
                     self.assertEqual(frames, [], "no frame")
 
 
+def library_too_large_for_the_address_space(path):
+    """Writes an ELF shared object whose one loadable segment is larger in
+    memory than a process's whole address space (128 TiB): loading it
+    fails for want of memory on any machine, sanitizers or not."""
+    dynamic = 64 + 2 * 56
+    header = struct.pack("<4sBBBBB7sHHIQQQIHHHHHH", b"\x7fELF", 2, 1, 1, 0, 0, b"\0" * 7,
+                         3, 62, 1, 0, 64, 0, 0, 64, 56, 2, 0, 0, 0)  # ET_DYN, x86-64, two program headers
+    load = struct.pack("<IIQQQQQQ", 1, 6, 0, 0, 0, dynamic + 16, 1 << 47, 0x1000)  # PT_LOAD
+    empty_dynamic = struct.pack("<IIQQQQQQ", 2, 6, dynamic, dynamic, dynamic, 16, 16, 8)  # PT_DYNAMIC
+    with open(path, "wb") as f:
+        f.write(header + load + empty_dynamic + b"\0" * 16)
+
+
+# Besides the program's one line, only the GL driver's loader and the
+# toolkit's EGL say anything, each in its own words.
+OTHERS_WORDS = ("libGL error: ", "libEGL warning: ", "qt.qpa.wayland: Failed to initialize EGL display")
+
+
 class NoOpenGLTest(unittest.TestCase):
     def setUp(self):
         self.binary = harness.binary_or_skip()
 
-    def test_a_display_without_glx_is_one_message_and_the_program_runs_on(self):
-        with harness.Session(self.binary, xvfb_args=["-extension", "GLX"]) as s:
+    def test_no_opengl_is_one_line_naming_the_cause_and_the_program_runs_on(self):
+        def driver_folder(s, contents):
+            folder = os.path.join(s.workdir, "dri")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, "swrast_dri.so")
+            if contents is None:
+                library_too_large_for_the_address_space(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(contents)
+            return folder
+
+        not_a_library = b"This is no library, only text long enough to hold an ELF header's place.\n"
+        # (platform, label, Xvfb arguments, LIBGL_DRIVERS_PATH (a callable
+        # makes the folder), the program's line, the box it shows or None)
+        cases = (
+            ("x11", "a display without GLX", ["-extension", "GLX"], None,
+             "gyrolith: no OpenGL: the X display has no GLX extension", "ChoosePixelFormat failed"),
+            ("x11", "no driver where the loader looks", [], lambda s: "/nonexistent",
+             "gyrolith: no OpenGL: no OpenGL driver found (no swrast_dri.so in /nonexistent)", None),
+            ("x11", "a driver that is no library", [], lambda s: driver_folder(s, not_a_library),
+             "gyrolith: no OpenGL: the OpenGL driver {dri}/swrast_dri.so cannot be loaded: "
+             "{dri}/swrast_dri.so: invalid ELF header", None),
+            ("x11", "a driver too large for the memory", [], lambda s: driver_folder(s, None),
+             "gyrolith: no OpenGL: out of memory loading the OpenGL driver {dri}/swrast_dri.so", None),
+            # The toolkit's EGL fails there before any format is listed.
+            ("wayland", "no driver where the loader looks", [], lambda s: "/nonexistent",
+             "gyrolith: no OpenGL: no OpenGL driver found (no swrast_dri.so in /nonexistent)",
+             "ChoosePixelFormat failed"),
+        )
+        for platform, label, xvfb_args, drivers, line, box_text in cases:
+            kwargs = {"xvfb_args": xvfb_args} if platform == "x11" else {}
+            with self.subTest(platform=platform, case=label), platform_sessions.start(platform, **kwargs) as s:
+                with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                    f.write(b"[Recent File List]\nFile1=/old.gyr\n")
+                doc = os.path.join(s.workdir, "scene.gyr")
+                with open(doc, "wb"):
+                    pass
+                env = {"LIBGL_DRIVERS_PATH": drivers(s)} if drivers else {}
+                s.launch(self.binary, args=[doc], env=env)
+                if box_text:
+                    self.assertEqual(self.answer_box(s), box_text)
+                w = s.main_window()
+                time.sleep(0.5)
+                if platform == "x11":
+                    self.assertEqual(transient_boxes(s), [], "one message box, not one per paint")
+                s.close(w)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                ours = [l for l in s.stderr.splitlines() if l.startswith("gyrolith")]
+                self.assertEqual(ours, [line.format(dri=os.path.join(s.workdir, "dri"))])
+                others = [l for l in s.stderr.splitlines() if l.strip() and not l.startswith("gyrolith")]
+                self.assertEqual([l for l in others if not l.startswith(OTHERS_WORDS)], [], s.stderr)
+                with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
+                    self.assertEqual(f.read(), b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+
+    def answer_box(self, s):
+        """The message box's text, once it is answered."""
+        if s.platform == "x11":
             box = s.wait_for_window(TITLE, timeout=20, transient=True)
-            self.assertEqual(message_box_text(s, box).strip(), "ChoosePixelFormat failed")
+            text = harness.message_box_text(s, box).strip()
             s.key("Return", window=box)
-            w = wait_for_main_window(s)
-            time.sleep(0.5)
-            self.assertEqual(transient_boxes(s), [], "one message box, not one per paint")
-            s.close(w)
-            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+            return text
+        alert = s.find("alert", TITLE)
+        text = [n["name"] for n in s.tree() if n["role"] == "label" and n["name"]
+                and n["path"][:len(alert["path"])] == alert["path"]]
+        s.act(s.find("push button", "OK", under=alert), "Press")
+        return "\n".join(text)
 
 
 if __name__ == "__main__":

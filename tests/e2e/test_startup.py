@@ -172,6 +172,56 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(s.wait_exit(15), status)
                 self.assertTrue(s.stderr.strip(), "says what it did")
 
+    def test_every_message_box_carries_the_program_icon(self):
+        with harness.Session(self.binary) as s:
+            w = s.wait_for_window("Gyrolith")
+            program_icon = s.window_icons(w)
+            s.close(w)
+            self.assertEqual(s.wait_exit(15), 0, s.stderr)
+        self.assertEqual(sorted(icon.size for icon in program_icon), [(n, n) for n in (16, 32, 48, 64, 128, 256)])
+        before = b"[Recent File List]\nFile1=/old.gyr\n"
+
+        def refused_setting(s):
+            w = s.wait_for_window("Gyrolith")
+            s.key("ctrl+p", window=w)
+            dialog = s.wait_for_window("Settings", timeout=10, transient=True)
+            # From OK: Cancel, Wired, then the camera distance, "50". Not
+            # selected: a selection would be what the box's text is read from.
+            s.key("Tab", "Tab", "Tab", "End", "BackSpace", "BackSpace", window=dialog)
+            s.type("19", window=dialog)
+            s.key("Return", window=dialog)
+
+        # (label, arguments, Xvfb arguments, what brings the box, its text,
+        # then whether a frame is there to close, the exit status)
+        cases = (
+            ("the start failing on its file", ["/nonexistent/file"], [], None,
+             'Cannot open "/nonexistent/file": No such file or directory.', False, 1),
+            ("no pixel format as the frame is made", [], ["-extension", "GLX"], None,
+             "ChoosePixelFormat failed", True, 0),
+            ("a refused setting, over the frame", [], [], refused_setting,
+             "Please enter a number between 20 and 53.", True, 0),
+        )
+        for label, args, xvfb_args, bring, text, framed, status in cases:
+            with self.subTest(label), harness.Session(xvfb_args=xvfb_args) as s:
+                with open(os.path.join(s.config_dir, "gyrolith.INI"), "wb") as f:
+                    f.write(before)
+                s.launch(self.binary, args=args)
+                if bring:
+                    bring(s)
+                box = s.wait_for_window("Gyrolith", timeout=20, transient=True if framed else None)
+                icons = s.window_icons(box)
+                self.assertEqual(harness.message_box_text(s, box).strip(), text)
+                s.key("Return", window=box)
+                if framed:
+                    if s.find_windows("Settings"):
+                        s.key("Escape", window=s.wait_for_window("Settings", transient=True))
+                    s.close(s.wait_for_window("Gyrolith"))
+                self.assertEqual(s.wait_exit(15), status, s.stderr)
+                self.assertEqual([(i.size, i.rgb, i.alpha) for i in icons],
+                                 [(i.size, i.rgb, i.alpha) for i in program_icon], "the program's icon, every size")
+                with open(os.path.join(s.config_dir, "gyrolith.INI"), "rb") as f:
+                    self.assertEqual(f.read(), before)
+
     def test_a_missing_file_ends_the_start_with_a_message_and_no_frame(self):
         with harness.Session(self.binary, args=["/nonexistent/file"]) as s:
             box = s.wait_for_window("Gyrolith", transient=None)

@@ -1,6 +1,8 @@
 // The command line's forms as the application parses them into a
-// CCommandLineInfo, and what processing the forms that end the start returns.
+// CCommandLineInfo, what processing the forms that end the start returns,
+// and which arguments are the toolkit's, never the application's.
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Windowing.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,44 @@ TEST(CommandLine, FormsThatCannotBeServedEndTheStartWithTheirStatus) {
         EXPECT_EQ(app.ProcessShellCommand(info), c.proceeds);
         EXPECT_EQ(app.StartFailureStatus(), c.status);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
+    }
+}
+
+TEST(CommandLine, TheToolkitsOptionsTakeTheirValuesAndNothingElse) {
+    using Arguments = std::vector<std::string>;
+    struct Case {
+        Arguments arguments, toolkit, program;
+    };
+    const Case cases[] = {
+        {{"-style", "Fusion", "scene.gyr"}, {"-style", "Fusion"}, {"scene.gyr"}},
+        {{"--style=Fusion", "scene.gyr"}, {"--style=Fusion"}, {"scene.gyr"}},
+        {{"-stylesheet=a.qss", "--stylesheet", "b.qss"}, {"-stylesheet=a.qss", "--stylesheet", "b.qss"}, {}},
+        // A value is a value, whatever it looks like.
+        {{"-qwindowtitle", "--", "scene.gyr"}, {"-qwindowtitle", "--"}, {"scene.gyr"}},
+        {{"-display", "-p", "scene.gyr"}, {"-display", "-p"}, {"scene.gyr"}},
+        // The framework's flags and files stay in their order around them.
+        {{"-p", "scene.gyr", "--geometry", "20x20", "-reverse", "-dde"},
+         {"--geometry", "20x20", "-reverse"},
+         {"-p", "scene.gyr", "-dde"}},
+        // Not the toolkit's: forms it does not take, other spellings, and
+        // whatever follows "--".
+        {{"-platform=xcb", "-Style", "x", "--display=:1"}, {}, {"-platform=xcb", "-Style", "x", "--display=:1"}},
+        {{"--", "-style", "Fusion"}, {}, {"--", "-style", "Fusion"}},
+        // An option with its value missing takes nothing of the program's.
+        {{"scene.gyr", "-platform"}, {"-platform"}, {"scene.gyr"}},
+    };
+    for (const Case& c : cases) {
+        Arguments line{"gyrolith"};
+        line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+        const ToolkitArguments split = SplitToolkitArguments(line);
+        Arguments toolkit{"gyrolith"}, program{"gyrolith"};
+        toolkit.insert(toolkit.end(), c.toolkit.begin(), c.toolkit.end());
+        program.insert(program.end(), c.program.begin(), c.program.end());
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += " " + argument;
+        EXPECT_EQ(split.toolkit, toolkit) << "gyrolith" << shown;
+        EXPECT_EQ(split.program, program) << "gyrolith" << shown;
     }
 }
 
