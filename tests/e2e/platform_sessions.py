@@ -109,11 +109,13 @@ class X11Session(harness.Session):
         return bool(self.find_windows(title))
 
     def menu_open(self):
-        """Whether one of the program's popup menus shows."""
+        """Whether one of the program's popup menus shows: a window of the
+        program's that the window manager does not manage, on screen. (The
+        toolkit gives a menu shown again another window type.)"""
         for window in self.top_level_ids():
-            if self._is_viewable(window):
-                kind = self.window_property(window, "_NET_WM_WINDOW_TYPE") or ""
-                if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind or "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU" in kind:
+            info = self.run("xwininfo", "-id", str(window), check=False)
+            if "IsViewable" in info and re.search(r"Override Redirect State: yes", info):
+                if "gyrolith" in (self.window_property(window, "WM_CLASS") or ""):
                     return True
         return False
 
