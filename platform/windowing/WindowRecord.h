@@ -124,3 +124,19 @@ void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
 class QButtonGroup;
 void WatchRadioGroupKeys(QButtonGroup* group);
+// Where keys that reach the view's native surface belong instead: the
+// widget of the view's frame that has the focus, when that is not the view
+// (a tool bar button, the menu bar with an item selected); null otherwise.
+QWidget* FrameKeyTarget(QWidget* viewContainer);
+// Selects the first menu of the frame, as Alt alone does, unless its menu
+// bar has an item selected already.
+void SelectFrameMenu(QWidget* frame);
+// A menu bar for the frame that draws its selected item as it does while
+// the item's menu is open, so that a selection made with the keys shows.
+class QMenuBar;
+QMenuBar* CreateMenuBar(QMainWindow* frame);
+// The bar's buttons are one tab stop, reached and pressed from the
+// keyboard; a floating bar passes F10 on to its frame. Returns what
+// watches the bar's keys; called again with it when the buttons change.
+class QToolBar;
+QObject* WatchToolBarKeys(QToolBar* bar, QMainWindow* frame, QObject* watching);

@@ -46,10 +46,15 @@ def float_toolbar(s, w):
             break
     else:
         raise AssertionError("the toolbar did not float")
+    # Inside the floating bar's own frame, whose border would stand out
+    # from every row.
     shot = s.toplevel_image("Toolbar")
-    buttons = harness.toolbar_buttons_in(shot, shot.height)
+    inner = shot.crop((2, 2, shot.width - 4, shot.height - 4))
+    buttons = harness.toolbar_buttons_in(inner, inner.height)
+    if len(buttons) != 3:
+        raise AssertionError(f"the floating toolbar shows {len(buttons)} buttons: {buttons}")
     x, y, width, height = buttons[1]
-    return x + width // 2, y + height // 2
+    return 2 + x + width // 2, 2 + y + height // 2
 
 
 class KeyboardTest(unittest.TestCase):

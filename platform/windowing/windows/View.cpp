@@ -7,10 +7,13 @@
 #include "platform/windowing/windows/Frame.h"
 
 #include <QExposeEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 using Event = SurfaceSchedule::Event;
 using Step = SurfaceSchedule::Step;
@@ -45,10 +48,75 @@ protected:
         QWindow::hideEvent(event);
         NoteSurfaceEvent(hwnd_, Event::Hidden);
     }
-    void mousePressEvent(QMouseEvent*) override { requestActivate(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+            MoveFocusOn(event->key() == Qt::Key_Tab))
+            return;
+        QWindow::keyPressEvent(event);
+    }
+    bool event(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return QWindow::event(event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        WindowRecord* record = RecordOf(hwnd_);
+        QWidget* container = record ? record->widget.data() : nullptr;
+        if (!container)
+            return QWindow::event(event);
+        // Once the keys have moved on to another of the frame's widgets (a
+        // tool bar button, the menu bar), the surface, which the display
+        // still gives them to, passes them on there.
+        if (QWidget* target = FrameKeyTarget(container)) {
+            QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(target, &copy);
+            event->setAccepted(copy.isAccepted());
+            return true;
+        }
+        // Alt pressed and released alone selects the frame's first menu, as
+        // it does in the frame's widgets, whose keys the menu bar watches.
+        if (key->key() == Qt::Key_Alt) {
+            if (type == QEvent::ShortcutOverride && key->modifiers() == Qt::AltModifier)
+                altAlone_ = true;
+            else if (type == QEvent::KeyRelease && std::exchange(altAlone_, false))
+                SelectFrameMenu(container->window());
+        } else if (type == QEvent::KeyPress) {
+            altAlone_ = false;
+        }
+        return QWindow::event(event);
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        altAlone_ = false;
+        requestActivate();
+    }
+
+private:
+    // Tab in the view moves the focus on along the frame's tab order, as it
+    // does from any other control. The surface hears its keys itself where
+    // it is a native window of its own (X11), so the toolkit's tab handling
+    // never sees them.
+    bool MoveFocusOn(bool forward) {
+        WindowRecord* record = RecordOf(hwnd_);
+        QWidget* container = record ? record->widget.data() : nullptr;
+        if (!container)
+            return false;
+        QWidget* window = container->window();
+        auto step = [forward](QWidget* from) { return forward ? from->nextInFocusChain() : from->previousInFocusChain(); };
+        for (QWidget* next = step(container); next && next != container; next = step(next)) {
+            if (next->window() == window && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+                next->isVisibleTo(window)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
 
 private:
     HWND hwnd_;
+    bool altAlone_ = false;  // Alt is down, and nothing else came since
 };
 
 // The container resizes its native window as it is resized itself; the
