@@ -24,17 +24,6 @@
 #include <utility>
 #include <vector>
 
-QWidget* FrameKeyTarget(QWidget* container) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!container || !focus || focus == container || focus->window() != container->window())
-        return nullptr;
-    // A menu bar keeps the focus when the keys leave it with nothing to go
-    // back to; it takes keys again only with an item selected.
-    if (auto* bar = qobject_cast<QMenuBar*>(focus); bar && !bar->activeAction())
-        return nullptr;
-    return focus;
-}
-
 namespace {
 
 class RadioGroupKeys : public QObject {
@@ -83,9 +72,9 @@ private:
 // menu bar item highlighted only while its menu is open, which left a
 // keyboard user with no sign of where they were.
 //
-// Keys that came from the view's native surface leave the frame with no
-// focus widget for the menu bar to give the focus back to when it is done;
-// the view is named for it then.
+// Keys that came from a floating tool bar leave the frame with no focus
+// widget for the menu bar to give the focus back to when it is done; the
+// view is named for it then.
 class SelectionMenuBar : public QMenuBar {
 public:
     using QMenuBar::QMenuBar;
@@ -126,9 +115,8 @@ private:
 // Alt pressed and released alone, as the menu bar sees it: the menu bar
 // watches its frame for the key, wherever the focus is inside the frame.
 void SelectFirstMenu(QMainWindow* frame) {
-    // With the keys in the view's native surface or a floating tool bar,
-    // none of the frame's widgets has the focus: the menu bar gives it to
-    // the view when done.
+    // With the keys in a floating tool bar, none of the frame's widgets has
+    // the focus: the menu bar gives it to the view when done.
     QWidget* focus = QApplication::focusWidget();
     if (auto* bar = dynamic_cast<SelectionMenuBar*>(frame->menuBar()); bar && (!focus || focus->window() != frame))
         bar->ReturnFocusTo(frame->centralWidget());
@@ -306,12 +294,6 @@ void WatchMenuBarKeys(QMainWindow* frame) {
         // Once the key's own handling is over, as for a real Alt.
         QTimer::singleShot(0, frame, [frame] { MenuFromF10(frame); });
     });
-}
-
-void SelectFrameMenu(QWidget* window) {
-    auto* frame = qobject_cast<QMainWindow*>(window);
-    if (MenuBarShown(frame) && !frame->menuBar()->activeAction())
-        SelectFirstMenu(frame);
 }
 
 QMenuBar* CreateMenuBar(QMainWindow* frame) { return new SelectionMenuBar(frame); }

@@ -124,13 +124,6 @@ void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
 class QButtonGroup;
 void WatchRadioGroupKeys(QButtonGroup* group);
-// Where keys that reach the view's native surface belong instead: the
-// widget of the view's frame that has the focus, when that is not the view
-// (a tool bar button, the menu bar with an item selected); null otherwise.
-QWidget* FrameKeyTarget(QWidget* viewContainer);
-// Selects the first menu of the frame, as Alt alone does, unless its menu
-// bar has an item selected already.
-void SelectFrameMenu(QWidget* frame);
 // A menu bar for the frame that draws its selected item as it does while
 // the item's menu is open, so that a selection made with the keys shows.
 class QMenuBar;

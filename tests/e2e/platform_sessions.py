@@ -192,6 +192,7 @@ class WestonSession(harness.Session):
         config = os.path.join(self.workdir, "weston.ini")
         with open(config, "w") as f:
             f.write("[shell]\nstartup-animation=%s\n" % ("fade" if self.startup_fade else "none"))
+            f.write(self._shell_settings())
         self.weston_started = time.monotonic()
         log = open(os.path.join(self.workdir, "weston.log"), "wb")
         with log:
@@ -199,6 +200,10 @@ class WestonSession(harness.Session):
                 self._weston_command(config), env=self._weston_env(), stdin=subprocess.DEVNULL,
                 stdout=log, stderr=log, start_new_session=True)
         _wait_for_path(os.path.join(self.runtime_dir, self.SOCKET), self.weston, "weston")
+
+    def _shell_settings(self):
+        """More lines of the desktop shell's section of weston.ini."""
+        return ""
 
     def _weston_command(self, config):
         width, height = self.size
@@ -388,6 +393,12 @@ class NestedWestonSession(WestonSession):
         self.xdotool("windowfocus", "--sync", self.output_window)
         self.move_pointer(width + self.MARGIN // 2, height + self.MARGIN // 2)
         self.move_pointer(width // 2, height // 2)
+
+    def _shell_settings(self):
+        # The shell gives the keyboard to the window under a closing one
+        # only once the closing one has faded out, most of a second later:
+        # keys typed meanwhile reach no client.
+        return "close-animation=none\n"
 
     def _weston_command(self, config):
         width, height = self.size

@@ -7,13 +7,13 @@
 #include "platform/windowing/windows/Frame.h"
 
 #include <QExposeEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 using Event = SurfaceSchedule::Event;
 using Step = SurfaceSchedule::Step;
@@ -48,79 +48,64 @@ protected:
         QWindow::hideEvent(event);
         NoteSurfaceEvent(hwnd_, Event::Hidden);
     }
-    void keyPressEvent(QKeyEvent* event) override {
-        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (plain && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-            MoveFocusOn(event->key() == Qt::Key_Tab))
-            return;
-        QWindow::keyPressEvent(event);
+    // The view's keyboard focus is its container's (see ContainerWatch);
+    // the surface gives the keyboard back to the frame's window when the
+    // display hands it over all the same: the toolkit activates a native
+    // window that is clicked, an X server without a window manager sends
+    // keys to the window under the pointer, a tool may focus the window.
+    // Later, once the container no longer clears the focus for the surface.
+    void focusInEvent(QFocusEvent*) override {
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::focusWindow() == this)
+                FocusView();
+        });
     }
+    // Keys that reach the surface belong to the frame's widgets: the one
+    // with the focus, else the view's container, where Tab, Alt and the
+    // menu bar's keys work as in any other control. Shortcuts have had
+    // their turn.
     bool event(QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return QWindow::event(event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        WindowRecord* record = RecordOf(hwnd_);
-        QWidget* container = record ? record->widget.data() : nullptr;
+        QWidget* container = FocusView();
         if (!container)
             return QWindow::event(event);
-        // Once the keys have moved on to another of the frame's widgets (a
-        // tool bar button, the menu bar), the surface, which the display
-        // still gives them to, passes them on there.
-        if (QWidget* target = FrameKeyTarget(container)) {
-            QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
-            QCoreApplication::sendEvent(target, &copy);
-            event->setAccepted(copy.isAccepted());
-            return true;
-        }
-        // Alt pressed and released alone selects the frame's first menu, as
-        // it does in the frame's widgets, whose keys the menu bar watches.
-        if (key->key() == Qt::Key_Alt) {
-            if (type == QEvent::ShortcutOverride && key->modifiers() == Qt::AltModifier)
-                altAlone_ = true;
-            else if (type == QEvent::KeyRelease && std::exchange(altAlone_, false))
-                SelectFrameMenu(container->window());
-        } else if (type == QEvent::KeyPress) {
-            altAlone_ = false;
-        }
-        return QWindow::event(event);
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && focus->window() == container->window() ? focus : container;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(target, &copy);
+        event->setAccepted(copy.isAccepted());
+        return true;
     }
-    void mousePressEvent(QMouseEvent*) override {
-        altAlone_ = false;
-        requestActivate();
-    }
+    void mousePressEvent(QMouseEvent*) override { FocusView(); }
 
 private:
-    // Tab in the view moves the focus on along the frame's tab order, as it
-    // does from any other control. The surface hears its keys itself where
-    // it is a native window of its own (X11), so the toolkit's tab handling
-    // never sees them.
-    bool MoveFocusOn(bool forward) {
+    // The view's container takes the focus, unless one of the frame's
+    // widgets has it; returns the container.
+    QWidget* FocusView() {
         WindowRecord* record = RecordOf(hwnd_);
         QWidget* container = record ? record->widget.data() : nullptr;
-        if (!container)
-            return false;
-        QWidget* window = container->window();
-        auto step = [forward](QWidget* from) { return forward ? from->nextInFocusChain() : from->previousInFocusChain(); };
-        for (QWidget* next = step(container); next && next != container; next = step(next)) {
-            if (next->window() == window && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
-                next->isVisibleTo(window)) {
-                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-        }
-        return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (container && (!focus || focus->window() != container->window()))
+            container->setFocus(Qt::OtherFocusReason);
+        return container;
     }
 
-
-private:
     HWND hwnd_;
-    bool altAlone_ = false;  // Alt is down, and nothing else came since
 };
 
 // The container resizes its native window as it is resized itself; the
 // surface hears of the new size only once the display server has answered.
+//
+// The view's focus is the container's: the toolkit would hand the keyboard
+// on to the native surface whenever the container takes the focus, on X11
+// through the display server, a moment later. Keys typed meanwhile moved
+// the focus on (Tab to the tool bar), and the surface's late arrival took
+// it from there; and with the keys in the surface, none of the frame's
+// widgets heard them. The keyboard stays with the frame's own window.
 class ContainerWatch : public QObject {
 public:
     ContainerWatch(HWND hwnd, QWidget* container) : hwnd_(hwnd) { container->installEventFilter(this); }
@@ -129,6 +114,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize)
             NoteSurfaceEvent(hwnd_, Event::SizeGiven);
+        if (event->type() == QEvent::FocusIn)
+            return true;  // the container's own handling asks for the surface's activation
         return QObject::eventFilter(watched, event);
     }
 
