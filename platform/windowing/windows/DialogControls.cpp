@@ -205,6 +205,10 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
         state->controls.push_back(controlHandle);
         state->kinds.push_back(control.kind);
     }
+    std::vector<QWidget*> placed;
+    for (HWND control : state->controls)
+        placed.push_back(WidgetOf(control));
+    FitTexts(placed, state->kinds, units, widget->width());
     for (QButtonGroup* group : widget->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
         WatchRadioGroupKeys(group);
     return firstTabStop;
