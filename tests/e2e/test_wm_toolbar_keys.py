@@ -1,8 +1,8 @@
 """The toolbar from the keyboard, on X11 under a window manager and on
 Wayland with a real seat: Tab from the view reaches the bar's last-used
 button, the arrows move between the buttons and wrap, Space and Return
-press, Esc and Tab go back to the view, and the accelerators still work
-while a button has the focus."""
+press, Esc and Tab go back to the view, as does a click on it, and the
+accelerators still work while a button has the focus."""
 import time
 import unittest
 
@@ -60,6 +60,9 @@ class ToolBarKeysTest(unittest.TestCase):
                 keys_then(["Tab", "space"], False, "Tab comes back to Stop")
                 keys_leave(["Left", "Tab", "Return"], False, "Tab leaves Start for the view")
                 keys_then(["shift+Tab", "Return"], True, "Shift+Tab from the view reaches Start")
+                s.key("Right")
+                click_view(s, w)
+                keys_leave(["space"], True, "a click on the view takes the focus from Stop")
                 s.close(w)
                 self.assertEqual(s.wait_exit(15), 0, s.stderr)
 

@@ -6,9 +6,9 @@
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
 
-#include <QExposeEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 
@@ -80,17 +80,17 @@ protected:
         event->setAccepted(copy.isAccepted());
         return true;
     }
-    void mousePressEvent(QMouseEvent*) override { FocusView(); }
+    void mousePressEvent(QMouseEvent*) override { FocusView(Qt::MouseFocusReason); }
 
 private:
-    // The view's container takes the focus, unless one of the frame's
-    // widgets has it; returns the container.
-    QWidget* FocusView() {
+    // The view's container takes the focus: from wherever it is for a click,
+    // else unless one of the frame's widgets has it. Returns the container.
+    QWidget* FocusView(Qt::FocusReason reason = Qt::OtherFocusReason) {
         WindowRecord* record = RecordOf(hwnd_);
         QWidget* container = record ? record->widget.data() : nullptr;
         QWidget* focus = QApplication::focusWidget();
-        if (container && (!focus || focus->window() != container->window()))
-            container->setFocus(Qt::OtherFocusReason);
+        if (container && (reason == Qt::MouseFocusReason || !focus || focus->window() != container->window()))
+            container->setFocus(reason);
         return container;
     }
 
