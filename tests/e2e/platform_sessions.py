@@ -143,6 +143,7 @@ class WestonSession(harness.Session):
 
     platform = "wayland"
     SOCKET = "gyrolith-wayland"
+    BACKEND = "headless-backend.so"
 
     def __init__(self, binary=None, args=(), env=None, size=(1280, 1024), startup_fade=False):
         super().__init__(binary, args=args, env=env)
@@ -208,7 +209,7 @@ class WestonSession(harness.Session):
     def _weston_command(self, config):
         width, height = self.size
         # --debug serves weston-screenshooter and weston-debug.
-        return ["weston", "--backend=headless-backend.so", "--use-pixman", f"--config={config}",
+        return ["weston", f"--backend={self.BACKEND}", "--use-pixman", f"--config={config}",
                 f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
                 "--idle-time=0", "--debug"]
 
@@ -264,18 +265,24 @@ class WestonSession(harness.Session):
     def scene_graph(self):
         return self.run("weston-debug", "scene-graph", timeout=10)
 
-    def client_origin(self, title):
-        """Where the client area of the program's top-level titled `title`
-        lies on the output: the corner of its opaque region, which leaves out
-        the decorations the toolkit draws around it."""
+    def client_rect(self, title):
+        """(x, y, width, height) of the client area of the program's
+        top-level titled title on the output: its opaque region, which
+        leaves out the decorations the toolkit draws around it."""
         graph = self.scene_graph()
         at = graph.find(f"top-level window '{title}' of gyrolith")
         if at < 0:
             raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
-        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\)").search(graph, at)
+        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)").search(graph, at)
         if not opaque:
             raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
-        return int(opaque.group(1)), int(opaque.group(2))
+        x0, y0, x1, y1 = map(int, opaque.groups())
+        return x0, y0, x1 - x0, y1 - y0
+
+    def client_origin(self, title):
+        """Where the client area of the program's top-level titled `title`
+        lies on the output."""
+        return self.client_rect(title)[:2]
 
     def screenshot(self, path=None, window=None):
         """The whole output as an Image (window is ignored: the compositor
@@ -368,6 +375,7 @@ class NestedWestonSession(WestonSession):
     back in before any test input."""
 
     WORKDIR_PREFIX = "gyrolith-e2e-nested-"
+    BACKEND = "x11-backend.so"
     # The X screen leaves room beside the output for the pointer to leave it.
     MARGIN = 40
 
@@ -399,12 +407,6 @@ class NestedWestonSession(WestonSession):
         # only once the closing one has faded out, most of a second later:
         # keys typed meanwhile reach no client.
         return "close-animation=none\n"
-
-    def _weston_command(self, config):
-        width, height = self.size
-        return ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
-                f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
-                "--idle-time=0", "--debug"]
 
     def _weston_env(self):
         return {**self.env, "DISPLAY": self.display}
@@ -447,20 +449,6 @@ class NestedWestonSession(WestonSession):
         self.xdotool("click", button)
 
     # places in a top-level's client area, as in X11Session
-
-    def client_rect(self, title):
-        """(x, y, width, height) of the client area of the program's
-        top-level titled title on the output: its opaque region, which
-        leaves out the decorations the toolkit draws around it."""
-        graph = self.scene_graph()
-        at = graph.find(f"top-level window '{title}' of gyrolith")
-        if at < 0:
-            raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
-        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)").search(graph, at)
-        if not opaque:
-            raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
-        x0, y0, x1, y1 = map(int, opaque.groups())
-        return x0, y0, x1 - x0, y1 - y0
 
     def client_image(self, window):
         return self.screenshot().crop(self.client_rect("Gyrolith"))
