@@ -169,7 +169,7 @@ BOOL SetMenu(HWND frame, HMENU menu) {
     auto* window = qobject_cast<QMainWindow*>(record->widget.data());
     if (!window)
         return FALSE;
-    auto* bar = new QMenuBar(window);
+    QMenuBar* bar = CreateMenuBar(window);
     // A menu bar of the window itself, on every desktop.
     bar->setNativeMenuBar(false);
     if (MenuObject* object = MenuOf(menu))

@@ -119,3 +119,12 @@ void WatchMenuBarKeys(QMainWindow* frame);
 // The arrow keys move through the group's radio buttons and wrap.
 class QButtonGroup;
 void WatchRadioGroupKeys(QButtonGroup* group);
+// A menu bar for the frame that draws its selected item as it does while
+// the item's menu is open, so that a selection made with the keys shows.
+class QMenuBar;
+QMenuBar* CreateMenuBar(QMainWindow* frame);
+// The bar's buttons are one tab stop, reached and pressed from the
+// keyboard; a floating bar passes F10 on to its frame. Returns what
+// watches the bar's keys; called again with it when the buttons change.
+class QToolBar;
+QObject* WatchToolBarKeys(QToolBar* bar, QMainWindow* frame, QObject* watching);

@@ -281,6 +281,52 @@ def is_uniform(image, region=None):
     return all(p == first for p in it)
 
 
+def toolbar_buttons_in(shot, view_top):
+    """The regions of the toolbar's button images, left to right, in an
+    image of the frame's client area whose view starts at row view_top.
+    The toolbar is the band of rows just above the view where something
+    stands out from the row's own background (the style's vertical
+    gradient, read at the right end of the row); in it, inked columns
+    closer than 3 pixels belong to one button. The grip's dots (2 by 2, a
+    pixel apart) are no button: a button's image has a column with at least
+    3 inked pixels one above the other."""
+
+    def inked(y):
+        background = shot.pixel(shot.width - 1, y)
+        return [shot.pixel(x, y) != background for x in range(shot.width)]
+
+    y = view_top - 1
+    while y >= 0 and not any(inked(y)):
+        y -= 1
+    bottom, rows = y + 1, []
+    while y >= 0 and any(row := inked(y)):
+        rows.append(row)
+        y -= 1
+    top = y + 1
+    columns = [any(row[x] for row in rows) for x in range(shot.width)]
+
+    def solid(x0, x1):
+        for x in range(x0, x1):
+            inked = "".join("#" if row[x] else "." for row in rows)
+            if "###" in inked:
+                return True
+        return False
+
+    runs, x = [], 0
+    while x < shot.width:
+        if not columns[x]:
+            x += 1
+            continue
+        start = x
+        while x < shot.width and any(columns[x:x + 3]):
+            x += 1
+        while not columns[x - 1]:
+            x -= 1
+        if solid(start, x):
+            runs.append((start, top, x - start, bottom - top))
+    return runs
+
+
 # --- X session -------------------------------------------------------------
 
 def _run(cmd, env=None, input=None, timeout=30, check=True):
@@ -887,49 +933,8 @@ class Session:
 
     def toolbar_buttons(self, window):
         """The regions of the toolbar's button images, left to right, read
-        from the window's pixels. The toolbar is the band of rows just above
-        the view where something stands out from the row's own background
-        (the style's vertical gradient, read at the right end of the row);
-        in it, inked columns closer than 3 pixels belong to one button. The
-        grip's dots (2 by 2, a pixel apart) are no button: a button's image
-        has a column with at least 3 inked pixels one above the other."""
-        shot = self.screenshot(window=window)
-        view_top = self.view_region(window)[1]
-
-        def inked(y):
-            background = shot.pixel(shot.width - 1, y)
-            return [shot.pixel(x, y) != background for x in range(shot.width)]
-
-        y = view_top - 1
-        while y >= 0 and not any(inked(y)):
-            y -= 1
-        bottom, rows = y + 1, []
-        while y >= 0 and any(row := inked(y)):
-            rows.append(row)
-            y -= 1
-        top = y + 1
-        columns = [any(row[x] for row in rows) for x in range(shot.width)]
-
-        def solid(x0, x1):
-            for x in range(x0, x1):
-                inked = "".join("#" if row[x] else "." for row in rows)
-                if "###" in inked:
-                    return True
-            return False
-
-        runs, x = [], 0
-        while x < shot.width:
-            if not columns[x]:
-                x += 1
-                continue
-            start = x
-            while x < shot.width and any(columns[x:x + 3]):
-                x += 1
-            while not columns[x - 1]:
-                x -= 1
-            if solid(start, x):
-                runs.append((start, top, x - start, bottom - top))
-        return runs
+        from the window's pixels (see toolbar_buttons_in)."""
+        return toolbar_buttons_in(self.screenshot(window=window), self.view_region(window)[1])
 
     def view_region(self, window):
         """The window-relative region of its largest mapped descendant (for

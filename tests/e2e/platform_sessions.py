@@ -41,6 +41,17 @@ def start(platform, binary=None, **kwargs):
     raise ValueError(f"unknown platform {platform}")
 
 
+def start_with_input(platform, binary=None, **kwargs):
+    """A session on the named platform where the keyboard and the pointer
+    are real: X11 under a window manager (openbox), or Weston nested in a
+    private X server. Both take key() and click_client(); a context manager."""
+    if platform == "x11":
+        return X11Session(binary, window_manager=True, **kwargs)
+    if platform == "wayland":
+        return NestedWestonSession(binary, **kwargs)
+    raise ValueError(f"unknown platform {platform}")
+
+
 class AccessibleSession:
     """A private D-Bus session bus with the accessibility bus beside it, so
     that the program's accessibility tree can be read and driven over AT-SPI
@@ -158,6 +169,49 @@ class X11Session(AccessibleSession, harness.Session):
         # Focus starts on OK; the tab order runs OK, Cancel, Wired. Return is OK.
         self.key("Tab", "Tab", "space", "Return", window=dialog)
 
+    # with real input (start_with_input): places in a top-level's client area
+
+    def client_image(self, window):
+        """The frame's client area (menu bar, toolbar, view) as an Image."""
+        return self.screenshot(window=window)
+
+    def client_view_region(self, window):
+        """The view's region in client_image."""
+        return self.view_region(window)
+
+    def client_origin(self, title):
+        """Where the client area of the top-level titled title lies on the screen."""
+        windows = self.find_windows(title)
+        if not windows:
+            raise harness.HarnessError(f"no window '{title}'")
+        return self.window_geometry(windows[0])[:2]
+
+    def toplevel_image(self, title):
+        """The client area of the top-level titled title as an Image."""
+        windows = self.find_windows(title)
+        if not windows:
+            raise harness.HarnessError(f"no window '{title}'")
+        return self.screenshot(window=windows[0])
+
+    def click_client(self, title, x, y):
+        """Clicks at (x, y) in the client area of the top-level titled title."""
+        ox, oy = self.client_origin(title)
+        self.click(ox + x, oy + y)
+
+    def toplevel_shown(self, title):
+        return bool(self.find_windows(title))
+
+    def menu_open(self):
+        """Whether one of the program's popup menus shows: a window of the
+        program's that the window manager does not manage, on screen. (The
+        toolkit gives a menu shown again another window type.)"""
+        for window in self.top_level_ids():
+            info = self.run("xwininfo", "-id", str(window), check=False)
+            if "IsViewable" in info and re.search(r"Override Redirect State: yes", info):
+                if "gyrolith" in (self.window_property(window, "WM_CLASS") or ""):
+                    return True
+        return False
+
 
 def _system_python():
     """The interpreter with the system's GObject bindings (python3-gi)."""
@@ -182,6 +236,7 @@ class WestonSession(AccessibleSession, harness.Session):
 
     platform = "wayland"
     SOCKET = "gyrolith-wayland"
+    BACKEND = "headless-backend.so"
 
     def __init__(self, binary=None, args=(), env=None, size=(1280, 1024), startup_fade=False):
         super().__init__(binary, args=args, env=env)
@@ -190,8 +245,7 @@ class WestonSession(AccessibleSession, harness.Session):
         # after it starts; what a client shows then is dimmed on screen. Off
         # unless a test asks for it.
         self.startup_fade = startup_fade
-        self.weston = self.bus = self.a11y = None
-        self.bus_address = None
+        self.weston = None
 
     WORKDIR_PREFIX = "gyrolith-e2e-wayland-"
 
@@ -205,20 +259,31 @@ class WestonSession(AccessibleSession, harness.Session):
         self._stop_buses()
 
     def _start_weston(self):
-        width, height = self.size
         config = os.path.join(self.workdir, "weston.ini")
         with open(config, "w") as f:
             f.write("[shell]\nstartup-animation=%s\n" % ("fade" if self.startup_fade else "none"))
+            f.write(self._shell_settings())
         self.weston_started = time.monotonic()
         log = open(os.path.join(self.workdir, "weston.log"), "wb")
         with log:
-            # --debug serves weston-screenshooter and weston-debug.
             self.weston = subprocess.Popen(
-                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--config={config}",
-                 f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
-                 "--idle-time=0", "--debug"],
-                env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+                self._weston_command(config), env=self._weston_env(), stdin=subprocess.DEVNULL,
+                stdout=log, stderr=log, start_new_session=True)
         _wait_for_path(os.path.join(self.runtime_dir, self.SOCKET), self.weston, "weston")
+
+    def _shell_settings(self):
+        """More lines of the desktop shell's section of weston.ini."""
+        return ""
+
+    def _weston_command(self, config):
+        width, height = self.size
+        # --debug serves weston-screenshooter and weston-debug.
+        return ["weston", f"--backend={self.BACKEND}", "--use-pixman", f"--config={config}",
+                f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
+                "--idle-time=0", "--debug"]
+
+    def _weston_env(self):
+        return self.env
 
     @property
     def env(self):
@@ -236,18 +301,24 @@ class WestonSession(AccessibleSession, harness.Session):
     def scene_graph(self):
         return self.run("weston-debug", "scene-graph", timeout=10)
 
-    def client_origin(self, title):
-        """Where the client area of the program's top-level titled `title`
-        lies on the output: the corner of its opaque region, which leaves out
-        the decorations the toolkit draws around it."""
+    def client_rect(self, title):
+        """(x, y, width, height) of the client area of the program's
+        top-level titled title on the output: its opaque region, which
+        leaves out the decorations the toolkit draws around it."""
         graph = self.scene_graph()
         at = graph.find(f"top-level window '{title}' of gyrolith")
         if at < 0:
             raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
-        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\)").search(graph, at)
+        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)").search(graph, at)
         if not opaque:
             raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
-        return int(opaque.group(1)), int(opaque.group(2))
+        x0, y0, x1, y1 = map(int, opaque.groups())
+        return x0, y0, x1 - x0, y1 - y0
+
+    def client_origin(self, title):
+        """Where the client area of the program's top-level titled `title`
+        lies on the output."""
+        return self.client_rect(title)[:2]
 
     def screenshot(self, path=None, window=None):
         """The whole output as an Image (window is ignored: the compositor
@@ -326,3 +397,118 @@ def _screenshot_into(directory, env):
     if result.returncode != 0:
         raise harness.HarnessError("weston-screenshooter exited %d: %s"
                                    % (result.returncode, result.stderr.decode(errors="replace").strip()))
+
+
+class NestedWestonSession(WestonSession):
+    """Weston nested in a private Xvfb through its X11 backend: the
+    compositor's output is one X window, so keys and clicks sent to that
+    window with xdotool reach the program as a seat's real input. The
+    program sees only WAYLAND_DISPLAY; the buses, the scene graph and the
+    screenshots are those of WestonSession.
+
+    Weston gives the pointer to a client only once it has seen the pointer
+    enter its window: the session moves the pointer out of the window and
+    back in before any test input."""
+
+    WORKDIR_PREFIX = "gyrolith-e2e-nested-"
+    BACKEND = "x11-backend.so"
+    # The X screen leaves room beside the output for the pointer to leave it.
+    MARGIN = 40
+
+    def __init__(self, binary=None, args=(), env=None, size=(1280, 1024)):
+        super().__init__(binary, args=args, env=env, size=size)
+        self.xvfb = None
+        self.display = None
+        self.output_window = None
+
+    def _start_servers(self):
+        width, height = self.size
+        self.xvfb, self.display = harness.start_xvfb(f"{width + self.MARGIN}x{height + self.MARGIN}x24")
+        self._start_buses()
+        self._start_weston()
+        deadline = time.monotonic() + 20
+        while not self.output_window:
+            children = harness._run(["xwininfo", "-root", "-children"], env=self.x_env).stdout.decode()
+            found = re.findall(r"^\s+(0x[0-9a-f]+) \"Weston Compositor", children, re.M)
+            self.output_window = int(found[0], 16) if found else None
+            if not found and (self.weston.poll() is not None or time.monotonic() > deadline):
+                raise harness.HarnessError("weston showed no output window on its X server")
+            time.sleep(0.02)
+        self.xdotool("windowfocus", "--sync", self.output_window)
+        self.move_pointer(width + self.MARGIN // 2, height + self.MARGIN // 2)
+        self.move_pointer(width // 2, height // 2)
+
+    def _shell_settings(self):
+        # The shell gives the keyboard to the window under a closing one
+        # only once the closing one has faded out, most of a second later:
+        # keys typed meanwhile reach no client.
+        return "close-animation=none\n"
+
+    def _weston_env(self):
+        return {**self.env, "DISPLAY": self.display}
+
+    def _stop_servers(self):
+        super()._stop_servers()
+        harness._stop(self.xvfb)
+        self.xvfb = None
+
+    @property
+    def x_env(self):
+        """Environment for the X tools that drive the compositor's window."""
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER"):
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdotool(self, *args, timeout=30, check=True):
+        return harness._run(["xdotool", *map(str, args)], env=self.x_env, timeout=timeout,
+                            check=check).stdout.decode()
+
+    # input
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) on the X screen (the output lies at its
+        top left) and waits until it is there."""
+        here = dict(item.split("=", 1) for item in self.xdotool("getmouselocation", "--shell").split())
+        if (int(here["X"]), int(here["Y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    def key(self, *keys, window=None):
+        """Presses keys in xdotool names on the compositor's seat: they go to
+        whichever surface it gives the keyboard (window is ignored)."""
+        self.xdotool("key", "--delay", "30", *keys)
+
+    def click(self, x, y, window=None, button=1):
+        """Clicks at (x, y) on the output."""
+        self.move_pointer(x, y)
+        self.xdotool("click", button)
+
+    # places in a top-level's client area, as in X11Session
+
+    def client_image(self, window):
+        return self.screenshot().crop(self.client_rect("Gyrolith"))
+
+    def client_view_region(self, window):
+        x, y, w, h = self.view_region(window)
+        ox, oy, _, _ = self.client_rect("Gyrolith")
+        return x - ox, y - oy, w, h
+
+    def toolbar_buttons(self, window):
+        return harness.toolbar_buttons_in(self.client_image(window), self.client_view_region(window)[1])
+
+    def toplevel_image(self, title):
+        return self.screenshot().crop(self.client_rect(title))
+
+    def click_client(self, title, x, y):
+        ox, oy, _, _ = self.client_rect(title)
+        self.click(ox + x, oy + y)
+
+    def toplevel_shown(self, title):
+        return f"top-level window '{title}' of gyrolith" in self.scene_graph()
+
+    def menu_open(self):
+        return "role xdg_popup" in self.scene_graph()
+
+    def close(self, window=None):
+        WestonSession.close(self, window)

@@ -246,6 +246,10 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
         state->kinds.push_back(control.kind);
         widgets.push_back(child);
     }
+    std::vector<QWidget*> placed;
+    for (HWND control : state->controls)
+        placed.push_back(WidgetOf(control));
+    FitTexts(placed, state->kinds, units, widget->width());
     for (QButtonGroup* buttons : widget->findChildren<QButtonGroup*>())
         WatchRadioGroupKeys(buttons);
     LabelFields(dialogTemplate, widgets);

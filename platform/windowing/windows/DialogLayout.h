@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QRect>
 
+#include <span>
+
 class QWidget;
 
 class DialogUnits {
@@ -21,9 +23,15 @@ private:
     int baseY_;
 };
 
-// The font the dialog is drawn in: the application font, at the template's
-// size where it names one.
+// The font the dialog is drawn in: the desktop's font at the desktop's size
+// for the original desktop's dialog font the template names (a template
+// asking for another size gets it in proportion).
 QFont DialogFont(const DialogTemplate& dialog);
 // Puts a control into its cell. Pictures take their image's size, as
 // picture statics do.
 void PlaceControl(QWidget* control, DialogControlKind kind, const QRect& cell);
+// Once every control is placed: a text the desktop's font sets wider than
+// its cell takes the room it needs to the right, up to the next control
+// beside it, the group box around it or the dialog's edge.
+void FitTexts(std::span<QWidget* const> controls, std::span<const DialogControlKind> kinds, const DialogUnits& units,
+              int dialogWidth);

@@ -131,12 +131,11 @@ BOOL ToolBarSetButtons(HWND bar, std::span<const UINT> ids, std::span<const std:
         const UINT id = ids[i];
         QObject::connect(action, &QAction::triggered, action, [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
         toolBar->addAction(action);
-        if (QWidget* button = toolBar->widgetForAction(action)) {
+        if (QWidget* button = toolBar->widgetForAction(action))
             button->setAccessibleName(i < names.size() ? QString::fromStdString(names[i]) : QString());
-            button->setFocusPolicy(Qt::NoFocus);
-        }
         data.actions.emplace_back(action);
     }
+    data.keys = WatchToolBarKeys(toolBar, FrameWindowOf(owner), data.keys);
     return TRUE;
 }
 

@@ -22,6 +22,7 @@ public:
     std::vector<QPointer<QAction>> actions;
     std::vector<ToolBarButtonState> states;
     bool floatingWatched = false;  // gets a window of its own when it floats
+    QPointer<QObject> keys;         // watches the buttons' keys; a child of the bar
 };
 
 // Makes the bar's widget, docked at the top of its frame.

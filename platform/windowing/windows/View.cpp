@@ -6,7 +6,10 @@
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QExposeEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 
 #include <algorithm>
@@ -45,24 +48,64 @@ protected:
         QWindow::hideEvent(event);
         NoteSurfaceEvent(hwnd_, Event::Hidden);
     }
-    // A click gives the keyboard to the view's container in its frame.
-    void mousePressEvent(QMouseEvent*) override {
-        if (WindowRecord* record = RecordOf(hwnd_); record && record->widget) {
-            record->widget->window()->activateWindow();
-            record->widget->setFocus(Qt::MouseFocusReason);
-        }
+    // The view's keyboard focus is its container's (see ContainerWatch);
+    // the surface gives the keyboard back to the frame's window when the
+    // display hands it over all the same: the toolkit activates a native
+    // window that is clicked, an X server without a window manager sends
+    // keys to the window under the pointer, a tool may focus the window.
+    // Later, once the container no longer clears the focus for the surface.
+    void focusInEvent(QFocusEvent*) override {
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::focusWindow() == this)
+                FocusView();
+        });
     }
+    // Keys that reach the surface belong to the frame's widgets: the one
+    // with the focus, else the view's container, where Tab, Alt and the
+    // menu bar's keys work as in any other control. Shortcuts have had
+    // their turn.
+    bool event(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return QWindow::event(event);
+        QWidget* container = FocusView();
+        if (!container)
+            return QWindow::event(event);
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && focus->window() == container->window() ? focus : container;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(target, &copy);
+        event->setAccepted(copy.isAccepted());
+        return true;
+    }
+    void mousePressEvent(QMouseEvent*) override { FocusView(Qt::MouseFocusReason); }
 
 private:
+    // The view's container takes the focus: from wherever it is for a click,
+    // else unless one of the frame's widgets has it. Returns the container.
+    QWidget* FocusView(Qt::FocusReason reason = Qt::OtherFocusReason) {
+        WindowRecord* record = RecordOf(hwnd_);
+        QWidget* container = record ? record->widget.data() : nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        if (container && (reason == Qt::MouseFocusReason || !focus || focus->window() != container->window()))
+            container->setFocus(reason);
+        return container;
+    }
+
     HWND hwnd_;
 };
 
 // The container resizes its native window as it is resized itself; the
 // surface hears of the new size only once the display server has answered.
-// The keyboard stays with the container, in the frame's window, rather than
-// going on to the native window as the toolkit's container would pass it:
-// there the frame's focus chain and its keys go on working, and assistive
-// technologies see the view as what has the focus.
+//
+// The view's focus is the container's: the toolkit would hand the keyboard
+// on to the native surface whenever the container takes the focus, on X11
+// through the display server, a moment later. Keys typed meanwhile moved
+// the focus on (Tab to the tool bar), and the surface's late arrival took
+// it from there; and with the keys in the surface, none of the frame's
+// widgets heard them. The keyboard stays with the frame's own window.
 class ContainerWatch : public QObject {
 public:
     ContainerWatch(HWND hwnd, QWidget* container) : hwnd_(hwnd) { container->installEventFilter(this); }
@@ -72,7 +115,7 @@ protected:
         if (event->type() == QEvent::Resize)
             NoteSurfaceEvent(hwnd_, Event::SizeGiven);
         if (event->type() == QEvent::FocusIn)
-            return true;
+            return true;  // the container's own handling asks for the surface's activation
         return QObject::eventFilter(watched, event);
     }
 
