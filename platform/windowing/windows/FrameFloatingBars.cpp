@@ -1,12 +1,15 @@
 // A tool bar floated out of its frame becomes a small window of its own with
-// a caption and a close box, as floating tool bars have on the desktop:
-// closing it hides the bar (the frame's context menu shows it again), and
-// dragging its caption onto the frame's top edge or double-clicking the bar
-// docks it again.
+// a caption and a close box, as floating tool bars have on the desktop, and
+// nothing else: no minimize, no maximize. Closing it hides the bar (the
+// frame's context menu shows it again, where it was), and dragging its
+// caption onto the frame's top edge or double-clicking the bar docks it
+// again.
 #include "platform/windowing/windows/Frame.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPlatformSurfaceEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -24,11 +27,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::PlatformSurface && watched == window_) {
+            // A new native window is a new window to the manager, which
+            // knows nothing of what the one before was told.
+            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+                decorated_ = false;
+            return QObject::eventFilter(watched, event);
+        }
         // Only the events looked at here: others reach the filter while the
         // bar is being destroyed, when it is a bar no more.
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
-             type != QEvent::Move) ||
+        if ((type != QEvent::Show && type != QEvent::Close && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick && type != QEvent::Move) ||
             watched != bar_ || !bar_->isWindow())
             return QObject::eventFilter(watched, event);
         switch (type) {
@@ -36,8 +47,18 @@ protected:
             // The toolkit shows the bar again as a plain floating window when
             // a drag out of the frame ends; it is decorated before it is
             // mapped, so that the window manager meets it once.
+            Watch(bar_->windowHandle());
             Decorate();
             break;
+        case QEvent::Close:
+            // The close box hides the bar and keeps its native window. An
+            // accepted close would have the toolkit destroy that window, and
+            // the one it makes when the bar is shown again is a plain window
+            // to the manager, with minimize and maximize, that the manager
+            // places anew.
+            event->ignore();
+            bar_->hide();
+            return true;
         case QEvent::MouseButtonRelease:
             // A drag out of the frame ends here; the toolkit gives the bar its
             // floating flags once the release is handled.
@@ -63,6 +84,18 @@ protected:
 private:
     void Later(void (FloatingBar::*step)()) {
         QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
+    }
+
+    // The bar's native window while it floats: the toolkit makes a new one
+    // each time the bar leaves the frame.
+    void Watch(QWindow* window) {
+        if (window == window_)
+            return;
+        if (window_)
+            window_->removeEventFilter(this);
+        window_ = window;
+        if (window_)
+            window_->installEventFilter(this);
     }
 
     void Decorate() {
@@ -110,7 +143,8 @@ private:
 
     QPointer<QToolBar> bar_;
     QPointer<QMainWindow> frame_;
-    bool decorated_ = false;
+    QPointer<QWindow> window_;
+    bool decorated_ = false;  // the native window the bar floats in now is
 };
 
 }  // namespace
