@@ -113,7 +113,7 @@ void CWinApp::SaveStdProfileSettings() {
         if (m_nPreviewPages != 0)
             profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
         if (m_closingPlacement && !WriteFramePlacement(profile, *m_closingPlacement)) {
-            error = "its section [" + std::string(kFramePlacementSection) + "] cannot hold the window's placement";
+            error = "its section [" + std::string(kFramePlacementSection) + "] cannot hold where the window was";
             return false;
         }
         return true;
