@@ -5,7 +5,7 @@
 // input, so a window manager that guards against focus stealing grants it.
 // When it is hidden, the view below it waits for the expose of what it
 // covered before painting (windows/SurfaceSchedule.h).
-#include "platform/windowing/FrameExtents.h"
+#include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/View.h"

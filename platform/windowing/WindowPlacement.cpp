@@ -1,7 +1,7 @@
 // Where top-level windows are: their normal rectangle and whether they are
 // maximized, as the toolkit keeps them, and given back kept on the screens
 // present (ScreenFit.h).
-#include "platform/windowing/FrameExtents.h"
+#include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowRecord.h"
@@ -11,25 +11,13 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <vector>
 
 namespace {
-
-RECT RectOf(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-RECT RectOf(const QMargins& m) { return RECT{m.left(), m.top(), m.right(), m.bottom()}; }
-QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 QWidget* TopLevelOf(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     QWidget* widget = record ? record->widget.data() : nullptr;
     return widget && widget->isWindow() ? widget : nullptr;
-}
-
-std::vector<RECT> WorkAreas() {
-    std::vector<RECT> areas;
-    for (QScreen* screen : QGuiApplication::screens())
-        areas.push_back(RectOf(screen->availableGeometry()));
-    return areas;
 }
 
 }  // namespace
@@ -71,7 +59,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     const RECT frame = RectOf(FrameExtentsOf(window).value_or(QMargins()));
     std::optional<RECT> kept;
     if (!ToolkitOnWayland() && !(placement->flags & WPF_NOPOSITION))
-        kept = KeptOnScreens(wanted, frame, WorkAreas(), minimum);
+        kept = KeptOnScreens(wanted, frame, ScreenWorkAreas(), minimum);
     if (kept) {
         window->setGeometry(QRectOf(*kept));
     } else {

@@ -6,16 +6,14 @@
 // again.
 #include "platform/windowing/windows/Frame.h"
 
-#include "platform/windowing/FrameExtents.h"
+#include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlatformSurfaceEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -144,23 +142,10 @@ void FloatingToolBar::Float(std::optional<QPoint> position) {
         frame_->installEventFilter(this);
 }
 
-namespace {
-
-RECT RectOf(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-std::vector<RECT> WorkAreas() {
-    std::vector<RECT> areas;
-    for (QScreen* screen : QGuiApplication::screens())
-        areas.push_back(RectOf(screen->availableGeometry()));
-    return areas;
-}
-
-}  // namespace
-
 void FloatingToolBar::FloatNow() {
     if (!std::exchange(floatPending_, false) || !bar_ || !frame_ || bar_->isWindow())
         return;
-    const std::vector<RECT> areas = WorkAreas();
+    const std::vector<RECT> areas = ScreenWorkAreas();
     const QSize size = bar_->sizeHint();
     const SIZE least{size.width(), size.height()};
     if (floatAt_ && !KeptOnScreens(RectOf(QRect(*floatAt_, size)), RECT{}, areas, least))
@@ -173,10 +158,9 @@ void FloatingToolBar::FloatNow() {
     bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
     QRect place(floatAt_.value_or(docked), size);
     if (floatAt_) {
-        const QMargins margins = FrameExtentsOf(static_cast<QWidget*>(bar_.data())).value_or(QMargins());
-        if (const std::optional<RECT> kept = KeptOnScreens(
-                RectOf(place), RECT{margins.left(), margins.top(), margins.right(), margins.bottom()}, areas, least))
-            place = QRect(kept->left, kept->top, kept->right - kept->left, kept->bottom - kept->top);
+        const QMargins margins = FrameExtentsOf(bar_.data()).value_or(QMargins());
+        if (const std::optional<RECT> kept = KeptOnScreens(RectOf(place), RectOf(margins), areas, least))
+            place = QRectOf(*kept);
     }
     bar_->setGeometry(place);
     if (shown)

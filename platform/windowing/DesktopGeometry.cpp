@@ -1,7 +1,8 @@
-// The window manager's decorations around a window, asked of the manager.
-#include "platform/windowing/FrameExtents.h"
+// Where windows may go, as the toolkit and the window manager say.
+#include "platform/windowing/DesktopGeometry.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <qguiapplication_platform.h>
@@ -91,3 +92,16 @@ std::optional<QMargins> FrameExtentsOf(QWindow* window) {
     }
     return std::nullopt;
 }
+
+std::vector<RECT> ScreenWorkAreas() {
+    std::vector<RECT> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.push_back(RectOf(screen->availableGeometry()));
+    return areas;
+}
+
+RECT RectOf(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+RECT RectOf(const QMargins& m) { return RECT{m.left(), m.top(), m.right(), m.bottom()}; }
+
+QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
