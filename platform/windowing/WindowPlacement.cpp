@@ -9,8 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
-
 
 namespace {
 
