@@ -103,8 +103,14 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     OnUpdateFrameTitle(TRUE);
     if (bMakeVisible) {
         CWinApp* app = AfxGetApp();
-        ActivateFrame(app && app->m_pMainWnd == this ? app->m_nCmdShow : -1);
-        if (app && app->m_pMainWnd == this)
+        const bool main = app && app->m_pMainWnd == this;
+        int nCmdShow = main ? app->m_nCmdShow : -1;
+        // The main frame's first showing is where the last run left it.
+        if (main && nCmdShow != -1 && !IsWindowVisible())
+            if (const FramePlacement* placement = app->SavedFramePlacement())
+                nCmdShow = RestoreFramePlacement(*placement, nCmdShow);
+        ActivateFrame(nCmdShow);
+        if (main)
             app->m_nCmdShow = -1;  // only the first showing follows the launch
     }
 }
@@ -176,8 +182,40 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+    // The main frame closing: where it was left is what the profile keeps.
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this && IsWindowVisible())
+        app->SetClosingFramePlacement(GetFramePlacement());
     m_pViewActive = nullptr;
     CWnd::OnDestroy();
+}
+
+CToolBar* CFrameWnd::DockingToolBar() const {
+    for (CToolBar* bar : m_controlBars)
+        if (bar->GetDlgCtrlID() == AFX_IDW_TOOLBAR)
+            return bar;
+    return nullptr;
+}
+
+FramePlacement CFrameWnd::GetFramePlacement() const {
+    FramePlacement placement;
+    if (::GetWindowPlacement(m_hWnd, &placement.window) && placement.window.showCmd == SW_SHOWMINIMIZED)
+        // What a minimized frame comes back as.
+        placement.window.showCmd =
+            placement.window.flags & WPF_RESTORETOMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    if (CToolBar* bar = DockingToolBar())
+        if (ToolBarDockState state; ::ToolBarGetDockState(bar->m_hWnd, &state))
+            placement.toolBar = state;
+    return placement;
+}
+
+int CFrameWnd::RestoreFramePlacement(const FramePlacement& placement, int nCmdShow) {
+    WINDOWPLACEMENT window = placement.window;
+    window.showCmd = SW_HIDE;  // ActivateFrame shows it
+    ::SetWindowPlacement(m_hWnd, &window);
+    if (CToolBar* bar = DockingToolBar(); bar && placement.toolBar)
+        ::ToolBarSetDockState(bar->m_hWnd, *placement.toolBar);
+    const bool plain = nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW;
+    return plain && placement.window.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : nCmdShow;
 }
 
 void CFrameWnd::OnPaletteChanged(CWnd* pFocusWnd) { CWnd::OnPaletteChanged(pFocusWnd); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/framework/FramePlacement.h"
 #include "platform/framework/Wnd.h"
 #include "platform/windowing/ToolBars.h"
 
@@ -51,6 +52,13 @@ public:
 
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // The frame's tool bar (AFX_IDW_TOOLBAR), if it has one.
+    CToolBar* DockingToolBar() const;
+    // Where the frame is and how its tool bar is docked.
+    FramePlacement GetFramePlacement() const;
+    // Puts the frame, not yet shown, and its tool bar where `placement`
+    // says; the command to show the frame with.
+    int RestoreFramePlacement(const FramePlacement& placement, int nCmdShow);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
 
     CView* m_pViewActive = nullptr;

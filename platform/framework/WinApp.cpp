@@ -102,6 +102,11 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_pRecentFileList = std::make_unique<CRecentFileList>("Recent File List", "File%d", int(nMaxMRU));
     m_pRecentFileList->ReadList(m_profile);
     m_nPreviewPages = m_profile.GetInt("Settings", "PreviewPages", 0);
+    std::string damage;
+    m_savedPlacement = ReadFramePlacement(m_profile, damage);
+    if (!damage.empty())
+        std::cerr << m_strExeName << ": the profile's [" << kFramePlacementSection << "] section is damaged ("
+                  << damage << "); the window opens at its default size and place\n";
 }
 
 void CWinApp::SaveStdProfileSettings() {
@@ -115,6 +120,10 @@ void CWinApp::SaveStdProfileSettings() {
             return false;
         if (m_nPreviewPages != 0)
             profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
+        if (m_closingPlacement && !WriteFramePlacement(profile, *m_closingPlacement)) {
+            error = "its section [" + std::string(kFramePlacementSection) + "] cannot hold where the window was";
+            return false;
+        }
         return true;
     };
     std::string error;

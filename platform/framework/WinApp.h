@@ -1,15 +1,17 @@
 #pragma once
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandLineInfo.h"
+#include "platform/framework/FramePlacement.h"
 #include "platform/framework/ProfileFile.h"
 #include "platform/framework/RecentFileList.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
-// The application: start-up, the message loop, the profile and its recent
-// files, and the document templates.
+// The application: start-up, the message loop, the profile with its recent
+// files and the main frame's placement, and the document templates.
 class CWinApp : public CCmdTarget {
     GYROLITH_MESSAGE_MAP()
 
@@ -43,6 +45,11 @@ public:
     void SetCommandLine(std::vector<std::string> arguments);
     const std::filesystem::path& ProfilePath() const { return m_profilePath; }
     const std::vector<std::string>& RecentFiles() const;
+    // Where the main frame was left when the program last ended, from the
+    // profile (null without, or with a damaged section); and where it is
+    // left now, which the profile keeps at exit.
+    const FramePlacement* SavedFramePlacement() const { return m_savedPlacement ? &*m_savedPlacement : nullptr; }
+    void SetClosingFramePlacement(const FramePlacement& placement) { m_closingPlacement = placement; }
     // The exit status of a start that ended before the message loop.
     int StartFailureStatus() const { return m_nStartFailureStatus; }
 
@@ -58,6 +65,8 @@ protected:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     ProfileFile m_profile;
+    std::optional<FramePlacement> m_savedPlacement;
+    std::optional<FramePlacement> m_closingPlacement;
     std::filesystem::path m_profilePath;
     int m_nPreviewPages = 0;
     int m_nStartFailureStatus = 1;

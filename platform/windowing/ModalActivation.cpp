@@ -5,6 +5,7 @@
 // input, so a window manager that guards against focus stealing grants it.
 // When it is hidden, the view below it waits for the expose of what it
 // covered before painting (windows/SurfaceSchedule.h).
+#include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/View.h"
@@ -12,86 +13,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <qguiapplication_platform.h>
 #include <QScreen>
 #include <QWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <algorithm>
-#include <chrono>
-#include <optional>
-#include <thread>
 
 namespace {
-
-// Whether a window manager runs that says it supports the request.
-bool ManagerSupports(Display* display, Atom request) {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
-                           &count, &left, &data) == Success &&
-        data && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        found = std::find(atoms, atoms + count, request) != atoms + count;
-    }
-    if (data)
-        XFree(data);
-    return found;
-}
-
-// The decorations the window manager will give a window not yet mapped, as
-// it says when asked (_NET_REQUEST_FRAME_EXTENTS): a dialog that cannot be
-// resized has no resize handles, unlike its owner.
-std::optional<QMargins> FrameExtentsOf(QWindow* window) {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display || !window)
-        return std::nullopt;
-    const Window id = Window(window->winId());
-    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    if (!ManagerSupports(display, request))
-        return std::nullopt;
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = id;
-    message.xclient.message_type = request;
-    message.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &message);
-    XFlush(display);
-    // The manager answers by setting the property; one that does not
-    // answer within a few frames gets the owner's margins.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left,
-                               &data) == Success &&
-            data && format == 32 && count == 4) {
-            const long* values = reinterpret_cast<const long*>(data);
-            const qreal ratio = window->devicePixelRatio();
-            const QMargins margins(qRound(values[0] / ratio), qRound(values[2] / ratio), qRound(values[1] / ratio),
-                                   qRound(values[3] / ratio));
-            XFree(data);
-            return margins;
-        }
-        if (data)
-            XFree(data);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
-}
 
 // Centres a modal window over its owner, outer frame over outer frame, as
 // the desktop shows them, just before the window is first mapped: its size

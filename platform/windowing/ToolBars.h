@@ -16,6 +16,16 @@ constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0020;
 constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0040;
 
+// Where a tool bar is: docked along an edge of its frame, or floating in a
+// window of its own.
+struct ToolBarDockState {
+    DWORD edge = CBRS_ALIGN_TOP;  // the CBRS_ALIGN_* edge it is docked at; 0 when it floats
+    // Where its floating window is, measured as WINDOWPLACEMENT measures a
+    // window's rectangle; none where the desktop places windows itself.
+    bool hasPosition = false;
+    POINT position{};
+};
+
 struct ToolBarButtonState {
     bool enabled = true;
     int check = 0;  // 0 clear, 1 pressed, 2 indeterminate
@@ -39,3 +49,9 @@ ToolBarButtonState ToolBarGetButtonState(HWND bar, int index);
 void ToolBarEnableDocking(HWND bar, DWORD alignMask);
 void FrameEnableDocking(HWND frame, DWORD alignMask);
 void FrameDockToolBar(HWND frame, HWND bar);
+BOOL ToolBarGetDockState(HWND bar, ToolBarDockState* state);
+// Docks the bar at the edge, or floats it at the position kept on the screens
+// present (SetWindowPlacement's rule; one on no screen leaves the bar where
+// it is docked), or where the window manager puts it without one. The bar of
+// a frame not shown yet floats as the frame is shown.
+BOOL ToolBarSetDockState(HWND bar, const ToolBarDockState& state);

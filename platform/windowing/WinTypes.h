@@ -132,7 +132,27 @@ constexpr int CW_USEDEFAULT = int(0x80000000);
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
+
+// Where a top-level window is and how it shows (GetWindowPlacement and
+// SetWindowPlacement in Windowing.h). rcNormalPosition is the window's
+// rectangle when it is neither maximized nor minimized, without the window
+// manager's decorations, in the desktop's logical pixels: those its screens
+// are laid out in, each `scale` device pixels wide on a desktop scaled by
+// that factor, so that a window comes back the size it looked whatever the
+// scale is then.
+struct WINDOWPLACEMENT {
+    UINT flags;
+    UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+    RECT rcNormalPosition;
+};
+// Minimized from maximized: restored, it is maximized again.
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+// The desktop places the window itself (a Wayland compositor): only the
+// size of rcNormalPosition means anything.
+constexpr UINT WPF_NOPOSITION = 0x8000;
 
 // RedrawWindow flags.
 constexpr UINT RDW_INVALIDATE = 0x0001;

@@ -81,6 +81,8 @@ MessageSink* GetWindowSink(HWND hwnd);
 void DetachWindowSink(HWND hwnd);
 HWND GetParent(HWND hwnd);
 UINT GetDlgCtrlID(HWND hwnd);
+// SW_HIDE hides the window; SW_SHOWNORMAL shows it neither minimized nor
+// maximized, SW_SHOWMINIMIZED and SW_SHOWMAXIMIZED so; SW_SHOW as it was.
 BOOL ShowWindow(HWND hwnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hwnd);
 // A top-level window's text is its caption; a view's is its name for
@@ -91,6 +93,17 @@ BOOL SetWindowDescription(HWND hwnd, LPCSTR text);
 std::string GetWindowText(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy);
+// Where a top-level window is, its size and whether it is maximized
+// (WINDOWPLACEMENT, in WinTypes.h).
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+// Puts a top-level window at rcNormalPosition kept on the screens present:
+// moved onto the screen it overlaps most and no larger than that screen's
+// work area, decorations included. A rectangle on no screen keeps its size
+// but not its place, which is then the window manager's, as it always is
+// where the desktop places windows itself (WPF_NOPOSITION). Then shows the
+// window as ShowWindow does with showCmd: with SW_HIDE, a window not shown
+// yet stays so, placed.
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

@@ -122,10 +122,13 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow) {
     if (!record || !record->widget)
         return FALSE;
     const BOOL wasVisible = record->widget->isVisible();
-    if (nCmdShow == SW_HIDE)
-        record->widget->hide();
-    else
-        record->widget->show();
+    switch (nCmdShow) {
+    case SW_HIDE: record->widget->hide(); break;
+    case SW_SHOWNORMAL: record->widget->showNormal(); break;
+    case SW_SHOWMINIMIZED: record->widget->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: record->widget->showMaximized(); break;
+    default: record->widget->show(); break;
+    }
     if (auto* frame = dynamic_cast<FrameWidget*>(record->widget.data()))
         frame->WatchExposure();
     return wasVisible;

@@ -327,6 +327,26 @@ def toolbar_buttons_in(shot, view_top):
     return runs
 
 
+# --- the profile -------------------------------------------------------------
+
+# The section the program adds at the end of its profile when its frame
+# closes, where there was none: its own entries only, after a blank line.
+_PLACEMENT_AT_END = re.compile(
+    rb"(?:(?<=\n)|\A)(?:\r?\n)?\[Placement\](\r?\n)"
+    rb"(?:(?:X|Y|Width|Height|Maximized|ToolBarDock|ToolBarX|ToolBarY)=[-\w]+\1)+\Z")
+
+
+def without_placement(data):
+    """The profile's bytes as the program wrote them, without the [Placement]
+    section it puts at the end for its frame when it closes, nor the blank
+    line it puts before it; so that the rest can be compared byte for byte.
+    A profile without that section there is an error."""
+    match = _PLACEMENT_AT_END.search(data)
+    if not match:
+        raise HarnessError(f"the profile does not end in the frame's [Placement] section: {data[-300:]!r}")
+    return data[:match.start()]
+
+
 # --- X session -------------------------------------------------------------
 
 def _run(cmd, env=None, input=None, timeout=30, check=True):

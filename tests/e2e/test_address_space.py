@@ -35,7 +35,8 @@ class AddressSpaceTest(unittest.TestCase):
             self.assertTrue(said, ours[0])
             self.assertTrue(os.path.isfile(said.group(1)), "the driver named is the one there is")
             with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
-                self.assertEqual(f.read(), b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+                self.assertEqual(harness.without_placement(f.read()),
+                                 b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
 
 
 if __name__ == "__main__":

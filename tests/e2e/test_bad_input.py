@@ -106,12 +106,13 @@ class ProfileTest(unittest.TestCase):
         long_lines = (b"[Recent File List]\nFile1=" + long_path + b"\n\n" + HAND_WRITTEN
                       + b"[Long]\nkey=" + b"v" * 200000 + b"\n; " + b"c" * 100000 + b"\n")
         cases = [
-            # (name, profile before, profile after the program ran and closed)
+            # (name, profile before, profile after the program ran and closed, but for the section
+            # it adds at the end for its frame: the last line then ends as the file's first does)
             ("very long lines", long_lines, long_lines),
             ("no final newline", b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=v",
-             b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=v"),
+             b"[Recent File List]\nFile1=/a.gyr\n" + HAND_WRITTEN + b"[Last]\nk=v\n"),
             ("no final newline after the recent list", HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr",
-             HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr"),
+             HAND_WRITTEN + b"[Recent File List]\nFile1=/a.gyr\r\n"),
             # Read as one list, as the first copy shadows the second; written back as one.
             ("recent list twice",
              b"[Recent File List]\nFile1=/first.gyr\n\n" + HAND_WRITTEN
@@ -124,7 +125,7 @@ class ProfileTest(unittest.TestCase):
                 self.assertEqual(status, 0, stderr)
                 self.assertEqual(stderr.strip(), "", "a readable profile is no error")
                 self.assertEqual(leftovers, [])
-                self.assertEqual(after, expected)
+                self.assertEqual(harness.without_placement(after), expected)
 
 
 class ConfigDirectoryTest(unittest.TestCase):
@@ -294,7 +295,8 @@ class NoOpenGLTest(unittest.TestCase):
                 others = [l for l in s.stderr.splitlines() if l.strip() and not l.startswith("gyrolith")]
                 self.assertEqual([l for l in others if not l.startswith(OTHERS_WORDS)], [], s.stderr)
                 with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
-                    self.assertEqual(f.read(), b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+                    self.assertEqual(harness.without_placement(f.read()),
+                                     b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
 
     def answer_box(self, s):
         """The message box's text, once it is answered."""

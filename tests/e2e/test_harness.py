@@ -210,6 +210,28 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.assertIn("No such object path", out.stderr)
 
 
+class ProfileTest(unittest.TestCase):
+    def test_the_frames_section_at_the_end_is_taken_off_and_nothing_else(self):
+        section = b"[Placement]\nX=-5\nY=0\nWidth=600\nHeight=400\nMaximized=0\nToolBarDock=Left\n"
+        cases = [
+            # (name, the profile, what is left of it; None: no section of the program's at its end)
+            ("after a last line", b"[A]\nk=v\n\n" + section, b"[A]\nk=v\n"),
+            ("alone", section, b""),
+            ("in CRLF", b"[A]\r\nk=v\r\n\r\n" + section.replace(b"\n", b"\r\n"), b"[A]\r\nk=v\r\n"),
+            ("after blank lines: one goes with it", b"[A]\nk=v\n\n\n" + section, b"[A]\nk=v\n\n"),
+            ("not at the end", b"[A]\nk=v\n\n" + section + b"[B]\n", None),
+            ("an entry not the program's", b"[A]\n\n" + section + b"Left=10\n", None),
+            ("none", b"[A]\nk=v\n", None),
+        ]
+        for name, data, left in cases:
+            with self.subTest(name):
+                if left is None:
+                    with self.assertRaises(harness.HarnessError):
+                        harness.without_placement(data)
+                else:
+                    self.assertEqual(harness.without_placement(data), left)
+
+
 class ImageTest(unittest.TestCase):
     def test_ppm_parsing_and_comparison(self):
         ppm = b"P6\n# comment\n2 1\n255\n" + bytes([0, 0, 0, 10, 200, 30])

@@ -1,6 +1,7 @@
 """Four instances of the program share one profile and close in every order, and all at
 once: afterwards every file any of them opened is in the recent-file list (it holds four),
-and the profile is whole: the list and the user's other sections, nothing else."""
+and the profile is whole: the list, the user's other sections and the frame's placement,
+nothing else."""
 import itertools
 import os
 import re
@@ -61,7 +62,8 @@ class InstancesTest(unittest.TestCase):
                     match = LIST.match(data)
                     self.assertIsNotNone(match, data)
                     listed = [os.fsdecode(match.group(n)) for n in range(1, 5)]
-                    self.assertEqual(match.group(5), HAND_WRITTEN, "the user's lines are kept byte for byte")
+                    self.assertEqual(harness.without_placement(match.group(5)), HAND_WRITTEN,
+                                     "the user's lines are kept byte for byte")
                     if order is None:
                         self.assertEqual(sorted(listed), documents)
                     else:

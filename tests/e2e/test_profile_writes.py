@@ -33,6 +33,12 @@ def read_bytes(path):
         return f.read()
 
 
+def saved(path):
+    """The profile as the program left it when it closed, but for the frame's
+    [Placement] section at its end."""
+    return harness.without_placement(read_bytes(path))
+
+
 def write_bytes(path, data, mode=0o600):
     with open(path, "wb") as f:
         f.write(data)
@@ -105,7 +111,7 @@ class TwoInstancesTest(unittest.TestCase):
                     self.assertEqual(instances[letter].wait_exit(15), 0, instances[letter].stderr)
                     self.assertEqual(instances[letter].stderr, "")
                 expected = profile_with(*(docs.get(p, p) for p in after))
-                self.assertEqual(read_bytes(os.path.join(s.config_dir, PROFILE)), expected)
+                self.assertEqual(saved(os.path.join(s.config_dir, PROFILE)), expected)
                 self.assertEqual(leftovers(s), [])
 
 
@@ -131,7 +137,7 @@ class UnstorableNameTest(unittest.TestCase):
                 shown = odd.replace("\n", "?").replace("\r", "?")
                 self.assertEqual(s.stderr, f'gyrolith: "{shown}" is not kept in the recent-file list: '
                                            f"the profile cannot hold a name with {reason}\n")
-                self.assertEqual(read_bytes(os.path.join(s.config_dir, PROFILE)), profile_with(good, OLD))
+                self.assertEqual(saved(os.path.join(s.config_dir, PROFILE)), profile_with(good, OLD))
 
 
 class NoPlaceForTheProfileTest(unittest.TestCase):
@@ -200,7 +206,7 @@ class KilledSaveTest(unittest.TestCase):
                 status, stderr = run_and_close(s, self.binary, [kept])
                 self.assertEqual((status, stderr), (0, ""))
                 expected = profile_with(kept, OLD) if before else b"[Recent File List]\nFile1=%s\n" % kept.encode()
-                self.assertEqual(read_bytes(path), expected)
+                self.assertEqual(saved(path), expected)
                 self.assertEqual(leftovers(s), [], "the next save removes what the killed one left")
 
 
@@ -266,7 +272,7 @@ class UntrustedPlaceTest(unittest.TestCase):
                     link = os.path.join(s.config_dir, PROFILE)
                     if refusal is None:
                         self.assertEqual(stderr, "")
-                        self.assertEqual(read_bytes(target), profile_with(document, OLD))
+                        self.assertEqual(saved(target), profile_with(document, OLD))
                         self.assertEqual(os.path.realpath(link), target, "the link is kept")
                         continue
                     self.assertEqual(stderr, f'gyrolith: Not saving profile file "{link}": {refusal}\n')
@@ -306,7 +312,7 @@ class FileDialogHistoryTest(unittest.TestCase):
                 listed = use(s, frame)
                 s.close(frame)
                 self.assertEqual((s.wait_exit(15), s.stderr), (0, ""))
-                self.assertEqual(read_bytes(path), profile_with(*listed))
+                self.assertEqual(saved(path), profile_with(*listed))
                 files = sorted(os.path.relpath(os.path.join(d, f), s.workdir)
                                for d, _, names in os.walk(s.workdir) for f in names if f.endswith(".conf"))
                 self.assertEqual(files, [])

@@ -220,7 +220,9 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual([(i.size, i.rgb, i.alpha) for i in icons],
                                  [(i.size, i.rgb, i.alpha) for i in program_icon], "the program's icon, every size")
                 with open(os.path.join(s.config_dir, "gyrolith.INI"), "rb") as f:
-                    self.assertEqual(f.read(), before)
+                    data = f.read()
+                # A frame that closed adds its placement.
+                self.assertEqual(harness.without_placement(data) if framed else data, before)
 
     def test_a_missing_file_ends_the_start_with_a_message_and_no_frame(self):
         with harness.Session(self.binary, args=["/nonexistent/file"]) as s:

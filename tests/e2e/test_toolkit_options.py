@@ -117,7 +117,7 @@ class ToolkitOptionsTest(unittest.TestCase):
                 self.assertEqual(s.wait_exit(15), 0, s.stderr)
                 self.assertEqual(boxes, [], "no message: nothing of the toolkit's was taken for a file")
                 self.assertEqual(s.stderr, "")
-                self.assertEqual(profile_bytes(s), recorded(doc))
+                self.assertEqual(harness.without_placement(profile_bytes(s)), recorded(doc))
 
     def test_what_is_not_the_toolkits_stays_the_programs(self):
         # (label, arguments, the start failure box's text)
@@ -147,7 +147,7 @@ class ToolkitOptionsTest(unittest.TestCase):
             s.wait_for_first_frame(w)
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
-            self.assertEqual(profile_bytes(s), recorded(doc))
+            self.assertEqual(harness.without_placement(profile_bytes(s)), recorded(doc))
 
 
 if __name__ == "__main__":

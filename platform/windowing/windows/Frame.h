@@ -6,6 +6,10 @@
 #include "platform/windowing/WindowRecord.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+
+#include <optional>
 
 class FramePart : public WindowPart {
 public:
@@ -48,7 +52,34 @@ void CreateFrameWidget(WindowRecord& record, const WindowCreateParams& params);
 // The frame paints what it held back for its view's first frame.
 void ReleaseFramePaint(HWND frame);
 
-// A floating tool bar gets a caption and a close box, and docks again when
-// dragged onto the frame's top or double-clicked.
+// A floating tool bar gets a window of its own with a caption and a close
+// box and nothing else; closing it hides the bar, and it docks again when
+// dragged onto the frame's top or double-clicked. It is the bar's child.
 class QToolBar;
-void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);
+class FloatingToolBar : public QObject {
+public:
+    FloatingToolBar(QToolBar* bar, QMainWindow* frame);
+    // Floats the bar, its corner at `position` kept on the screens present
+    // (ScreenFit.h), or where it was docked without one; once the frame is
+    // shown, if it is not yet. A position on no screen leaves it docked.
+    void Float(std::optional<QPoint> position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Later(void (FloatingToolBar::*step)());
+    void Watch(QWindow* window);
+    void Decorate();
+    void FloatNow();
+    bool OverFrameTop() const;
+    void Dock();
+
+    QPointer<QToolBar> bar_;
+    QPointer<QMainWindow> frame_;
+    QPointer<QWindow> window_;
+    bool decorated_ = false;  // the native window the bar floats in now is
+    bool floatPending_ = false;
+    std::optional<QPoint> floatAt_;
+};
+FloatingToolBar* WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);

@@ -1,125 +1,196 @@
 // A tool bar floated out of its frame becomes a small window of its own with
-// a caption and a close box, as floating tool bars have on the desktop:
-// closing it hides the bar (the frame's context menu shows it again), and
-// dragging its caption onto the frame's top edge or double-clicking the bar
-// docks it again.
+// a caption and a close box, as floating tool bars have on the desktop, and
+// nothing else: no minimize, no maximize. Closing it hides the bar (the
+// frame's context menu shows it again, where it was), and dragging its
+// caption onto the frame's top edge or double-clicking the bar docks it
+// again.
 #include "platform/windowing/windows/Frame.h"
 
+#include "platform/windowing/DesktopGeometry.h"
+#include "platform/windowing/ScreenFit.h"
+
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QPointer>
+#include <QPlatformSurfaceEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-class FloatingBar : public QObject {
-public:
-    FloatingBar(QToolBar* bar, QMainWindow* frame) : QObject(bar), bar_(bar), frame_(frame) {
-        QObject::connect(bar, &QToolBar::topLevelChanged, this, [this](bool) { Later(&FloatingBar::Decorate); });
-        bar->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Only the events looked at here: others reach the filter while the
-        // bar is being destroyed, when it is a bar no more.
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
-             type != QEvent::Move) ||
-            watched != bar_ || !bar_->isWindow())
-            return QObject::eventFilter(watched, event);
-        switch (type) {
-        case QEvent::Show:
-            // The toolkit shows the bar again as a plain floating window when
-            // a drag out of the frame ends; it is decorated before it is
-            // mapped, so that the window manager meets it once.
-            Decorate();
-            break;
-        case QEvent::MouseButtonRelease:
-            // A drag out of the frame ends here; the toolkit gives the bar its
-            // floating flags once the release is handled.
-            Later(&FloatingBar::Decorate);
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                Later(&FloatingBar::Dock);
-                return true;
-            }
-            break;
-        case QEvent::Move:
-            // The window manager moves a decorated bar by its caption.
-            if (decorated_ && OverFrameTop())
-                Later(&FloatingBar::Dock);
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void Later(void (FloatingBar::*step)()) {
-        QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
-    }
-
-    void Decorate() {
-        if (!bar_ || !bar_->isWindow()) {
-            decorated_ = false;
-            return;
-        }
-        const Qt::WindowFlags flags = bar_->windowFlags();
-        if (decorated_ || (flags & Qt::X11BypassWindowManagerHint) || QWidget::mouseGrabber() == bar_)
-            return;  // still being dragged, or done already
-        // The new flags go to the bar's window as it stands. Setting them
-        // on the widget would hide the bar and show it again, and a window
-        // unmapped and mapped again while the window manager is still
-        // taking it on can be left unmapped by the manager: the bar vanished.
-        // A tool bar's window: no minimize or maximize from the manager.
-        const Qt::WindowFlags decorated =
-            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-        bar_->overrideWindowFlags(decorated);
-        if (QWindow* window = bar_->windowHandle())
-            window->setFlags(decorated);
-        // The window type after the flags, which set a type of their own.
-        bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
-        bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
-        decorated_ = true;
-    }
-
-    bool OverFrameTop() const {
-        if (!frame_ || !frame_->isVisible())
-            return false;
-        const QRect frame(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
-        QWidget* central = frame_->centralWidget();
-        const int dockBottom = central ? central->mapToGlobal(QPoint(0, 0)).y() + bar_->height() : frame.top() + 60;
-        const QRect bar = bar_->frameGeometry();
-        return bar.top() >= frame.top() - bar_->height() && bar.top() <= dockBottom &&
-               bar.center().x() >= frame.left() && bar.center().x() <= frame.right();
-    }
-
-    void Dock() {
-        if (!bar_ || !frame_ || !bar_->isWindow())
-            return;
-        decorated_ = false;
-        frame_->addToolBar(Qt::TopToolBarArea, bar_);
-        bar_->show();
-    }
-
-    QPointer<QToolBar> bar_;
-    QPointer<QMainWindow> frame_;
-    bool decorated_ = false;
-};
+// A tool bar's window: no minimize or maximize from the manager.
+constexpr Qt::WindowFlags kFloatingFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
-void WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
-    if (!bar || !frame)
+FloatingToolBar::FloatingToolBar(QToolBar* bar, QMainWindow* frame) : QObject(bar), bar_(bar), frame_(frame) {
+    QObject::connect(bar, &QToolBar::topLevelChanged, this, [this](bool) { Later(&FloatingToolBar::Decorate); });
+    bar->installEventFilter(this);
+}
+
+bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PlatformSurface && watched == window_) {
+        // A new native window is a new window to the manager, which knows
+        // nothing of what the one before was told.
+        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            decorated_ = false;
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::Show && watched == frame_ && floatPending_) {
+        frame_->removeEventFilter(this);
+        Later(&FloatingToolBar::FloatNow);  // once the frame's own show is done
+        return QObject::eventFilter(watched, event);
+    }
+    // Only the events looked at here: others reach the filter while the
+    // bar is being destroyed, when it is a bar no more.
+    if ((type != QEvent::Show && type != QEvent::Close && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick && type != QEvent::Move) ||
+        watched != bar_ || !bar_->isWindow())
+        return QObject::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::Show:
+        // The toolkit shows the bar again as a plain floating window when
+        // a drag out of the frame ends; it is decorated before it is
+        // mapped, so that the window manager meets it once.
+        Watch(bar_->windowHandle());
+        Decorate();
+        break;
+    case QEvent::Close:
+        // The close box hides the bar and keeps its native window. An
+        // accepted close would have the toolkit destroy that window, and
+        // the one it makes when the bar is shown again is a plain window
+        // to the manager, with minimize and maximize, that the manager
+        // places anew.
+        event->ignore();
+        bar_->hide();
+        return true;
+    case QEvent::MouseButtonRelease:
+        // A drag out of the frame ends here; the toolkit gives the bar its
+        // floating flags once the release is handled.
+        Later(&FloatingToolBar::Decorate);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Later(&FloatingToolBar::Dock);
+            return true;
+        }
+        break;
+    case QEvent::Move:
+        // The window manager moves a decorated bar by its caption.
+        if (decorated_ && OverFrameTop())
+            Later(&FloatingToolBar::Dock);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FloatingToolBar::Later(void (FloatingToolBar::*step)()) {
+    QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
+}
+
+// The bar's native window while it floats: the toolkit makes a new one
+// each time the bar leaves the frame.
+void FloatingToolBar::Watch(QWindow* window) {
+    if (window == window_)
         return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = window;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+void FloatingToolBar::Decorate() {
+    if (!bar_ || !bar_->isWindow()) {
+        decorated_ = false;
+        return;
+    }
+    const Qt::WindowFlags flags = bar_->windowFlags();
+    if (decorated_ || (flags & Qt::X11BypassWindowManagerHint) || QWidget::mouseGrabber() == bar_)
+        return;  // still being dragged, or done already
+    // The new flags go to the bar's window as it stands. Setting them
+    // on the widget would hide the bar and show it again, and a window
+    // unmapped and mapped again while the window manager is still
+    // taking it on can be left unmapped by the manager: the bar vanished.
+    bar_->overrideWindowFlags(kFloatingFlags);
+    if (QWindow* window = bar_->windowHandle())
+        window->setFlags(kFloatingFlags);
+    // The window type after the flags, which set a type of their own.
+    bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+    bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+    decorated_ = true;
+}
+
+void FloatingToolBar::Float(std::optional<QPoint> position) {
+    if (!bar_ || !frame_)
+        return;
+    floatAt_ = position;
+    floatPending_ = true;
+    if (frame_->isVisible())
+        FloatNow();
+    else
+        frame_->installEventFilter(this);
+}
+
+void FloatingToolBar::FloatNow() {
+    if (!std::exchange(floatPending_, false) || !bar_ || !frame_ || bar_->isWindow())
+        return;
+    const std::vector<RECT> areas = ScreenWorkAreas();
+    const QSize size = bar_->sizeHint();
+    const SIZE least{size.width(), size.height()};
+    if (floatAt_ && !KeptOnScreens(RectOf(QRect(*floatAt_, size)), RECT{}, areas, least))
+        return;  // on no screen: it stays docked
+    const QPoint docked = bar_->mapToGlobal(QPoint());
+    const bool shown = !bar_->isHidden();
+    // As the toolkit floats a bar when a drag ends, with the decorations
+    // from the start: the bar is not mapped before it has them.
+    bar_->setWindowFlags(kFloatingFlags);
+    bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+    QRect place(floatAt_.value_or(docked), size);
+    if (floatAt_) {
+        const QMargins margins = FrameExtentsOf(bar_.data()).value_or(QMargins());
+        if (const std::optional<RECT> kept = KeptOnScreens(RectOf(place), RectOf(margins), areas, least))
+            place = QRectOf(*kept);
+    }
+    bar_->setGeometry(place);
+    if (shown)
+        bar_->show();
+}
+
+bool FloatingToolBar::OverFrameTop() const {
+    if (!frame_ || !frame_->isVisible())
+        return false;
+    const QRect frame(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
+    QWidget* central = frame_->centralWidget();
+    const int dockBottom = central ? central->mapToGlobal(QPoint(0, 0)).y() + bar_->height() : frame.top() + 60;
+    const QRect bar = bar_->frameGeometry();
+    return bar.top() >= frame.top() - bar_->height() && bar.top() <= dockBottom &&
+           bar.center().x() >= frame.left() && bar.center().x() <= frame.right();
+}
+
+void FloatingToolBar::Dock() {
+    if (!bar_ || !frame_ || !bar_->isWindow())
+        return;
+    decorated_ = false;
+    frame_->addToolBar(Qt::TopToolBarArea, bar_);
+    bar_->show();
+}
+
+FloatingToolBar* WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
+    if (!bar || !frame)
+        return nullptr;
     // The caption and the frame's context menu show the bar's name.
     if (bar->windowTitle().isEmpty())
         bar->setWindowTitle(QStringLiteral("Toolbar"));
-    new FloatingBar(bar, frame);
+    return new FloatingToolBar(bar, frame);
 }

@@ -2,6 +2,7 @@
 // states, and where they may dock.
 #include "platform/windowing/windows/ToolBar.h"
 
+#include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
@@ -74,6 +75,26 @@ QIcon CrispIcon(const QImage& image, const QImage& doubleSize) {
 
 bool LoadStrip(std::span<const unsigned char> file, QImage& image) {
     return !file.empty() && image.loadFromData(file.data(), int(file.size()), "BMP");
+}
+
+// The dock area of one CBRS_ALIGN_* edge, none for anything else.
+Qt::ToolBarArea AreaFor(DWORD edge) {
+    switch (edge) {
+    case CBRS_ALIGN_TOP: return Qt::TopToolBarArea;
+    case CBRS_ALIGN_BOTTOM: return Qt::BottomToolBarArea;
+    case CBRS_ALIGN_LEFT: return Qt::LeftToolBarArea;
+    case CBRS_ALIGN_RIGHT: return Qt::RightToolBarArea;
+    default: return Qt::NoToolBarArea;
+    }
+}
+
+DWORD EdgeOf(Qt::ToolBarArea area) {
+    switch (area) {
+    case Qt::BottomToolBarArea: return CBRS_ALIGN_BOTTOM;
+    case Qt::LeftToolBarArea: return CBRS_ALIGN_LEFT;
+    case Qt::RightToolBarArea: return CBRS_ALIGN_RIGHT;
+    default: return CBRS_ALIGN_TOP;
+    }
 }
 
 Qt::ToolBarAreas AreasFor(DWORD alignMask) {
@@ -177,10 +198,8 @@ void ToolBarEnableDocking(HWND bar, DWORD alignMask) {
         toolBar->setAllowedAreas(areas ? areas : Qt::NoToolBarArea);
         toolBar->setMovable(areas != Qt::NoToolBarArea);
         toolBar->setFloatable(areas != Qt::NoToolBarArea);
-        if (ToolBarPart* part = ButtonsOf(bar); part && areas != Qt::NoToolBarArea && !part->floatingWatched) {
-            part->floatingWatched = true;
-            WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(GetParent(bar))));
-        }
+        if (ToolBarPart* part = ButtonsOf(bar); part && areas != Qt::NoToolBarArea && !part->floating)
+            part->floating = WatchFloatingToolBar(toolBar, qobject_cast<QMainWindow*>(MainWidgetOf(GetParent(bar))));
     }
 }
 
@@ -206,4 +225,44 @@ void FrameDockToolBar(HWND frame, HWND bar) {
     QMainWindow* window = FrameWindowOf(frame);
     if (QToolBar* toolBar = BarOf(bar); window && toolBar)
         window->addToolBar(Qt::TopToolBarArea, toolBar);
+}
+
+BOOL ToolBarGetDockState(HWND bar, ToolBarDockState* state) {
+    QToolBar* toolBar = BarOf(bar);
+    QMainWindow* frame = FrameWindowOf(GetParent(bar));
+    if (!toolBar || !frame || !state)
+        return FALSE;
+    *state = ToolBarDockState{};
+    if (toolBar->isWindow()) {
+        state->edge = 0;
+        // Its own corner, as a top-level window's rectangle is measured; a
+        // compositor does not say where it put the window.
+        state->hasPosition = !ToolkitOnWayland();
+        const QPoint corner = toolBar->geometry().topLeft();
+        state->position = state->hasPosition ? POINT{corner.x(), corner.y()} : POINT{};
+    } else {
+        state->edge = EdgeOf(frame->toolBarArea(toolBar));
+    }
+    return TRUE;
+}
+
+BOOL ToolBarSetDockState(HWND bar, const ToolBarDockState& state) {
+    QToolBar* toolBar = BarOf(bar);
+    QMainWindow* frame = FrameWindowOf(GetParent(bar));
+    ToolBarPart* part = ButtonsOf(bar);
+    if (!toolBar || !frame || !part)
+        return FALSE;
+    if (state.edge == 0) {
+        if (!part->floating || !toolBar->isFloatable())
+            return FALSE;
+        part->floating->Float(state.hasPosition && !ToolkitOnWayland()
+                                  ? std::optional<QPoint>(QPoint(state.position.x, state.position.y))
+                                  : std::nullopt);
+        return TRUE;
+    }
+    const Qt::ToolBarArea area = AreaFor(state.edge);
+    if (area == Qt::NoToolBarArea || !toolBar->isAreaAllowed(area))
+        return FALSE;
+    frame->addToolBar(area, toolBar);
+    return TRUE;
 }

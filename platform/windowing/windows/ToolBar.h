@@ -3,6 +3,7 @@
 // It keeps the strip, the buttons' commands, actions and states.
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/windows/Frame.h"
 
 #include <QAction>
 #include <QImage>
@@ -21,8 +22,8 @@ public:
     std::vector<UINT> ids;
     std::vector<QPointer<QAction>> actions;
     std::vector<ToolBarButtonState> states;
-    bool floatingWatched = false;  // gets a window of its own when it floats
-    QPointer<QObject> keys;         // watches the buttons' keys; a child of the bar
+    QPointer<FloatingToolBar> floating;  // its window when it floats; the bar's child
+    QPointer<QObject> keys;              // watches the buttons' keys; a child of the bar
 };
 
 // Makes the bar's widget, docked at the top of its frame.
