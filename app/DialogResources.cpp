@@ -23,7 +23,7 @@ constexpr DialogControl kAboutControls[] = {
     {Kind::Static, -1, "Graphics group", 53, 105, 49, 8, SS_LEFTNOWORDWRAP, 0, 0},
 };
 
-constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, 0,  0, 176, 130, kModal, "About Gyrolith", 8, "MS Sans Serif",
+constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX,  0, 0, 176, 130, kModal, "About Gyrolith", 8, "MS Sans Serif",
                                    kAboutControls};
 
 constexpr DWORD kEditStyle = WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
@@ -44,11 +44,11 @@ constexpr DialogControl kSettingsControls[] = {
     {Kind::RadioButton, int(IDC_COUNTERCLOCKWISE), "&Counterclockwise", 132, 97, 73, 13, WS_TABSTOP, 0, 0},
     {Kind::GroupBox, -1, "Di&stance to the axis", 124, 116, 86, 31, 0, 0, 0},
     {Kind::Edit, int(IDC_AXIS_DISTANCE), "", 155, 127, 26, 14, kEditStyle | WS_GROUP, 0, 0},
-    {Kind::Bitmap, -1, "The axes OX, OY and OZ", 59, 88, 46, 46, SS_BITMAP, WS_EX_TRANSPARENT | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE,
-     IDB_AXES},
+    {Kind::Bitmap, -1, "The axes OX, OY and OZ", 59, 88, 46, 46, SS_BITMAP,
+     WS_EX_TRANSPARENT | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE, IDB_AXES},
 };
 
-constexpr DialogTemplate kSettings{IDD_SETTINGS, 0, 0, 223, 180, kModal, "Settings", 8, "MS Sans Serif",
+constexpr DialogTemplate kSettings{IDD_SETTINGS,     0, 0, 223, 180, kModal, "Settings", 8, "MS Sans Serif",
                                    kSettingsControls};
 
 constexpr DialogResource kDialogs[] = {

@@ -32,29 +32,14 @@ constexpr BYTE kAlt = FVIRTKEY | FNOINVERT | FALT;
 constexpr BYTE kPlain = FVIRTKEY | FNOINVERT;
 
 const ACCEL kAccelerators[] = {
-    {kCtrl, '1', ID_SOLID_TETRAHEDRON},
-    {kCtrl, '2', ID_SOLID_HEXAHEDRON},
-    {kCtrl, '3', ID_SOLID_OCTAHEDRON},
-    {kCtrl, '4', ID_SOLID_DODECAHEDRON},
-    {kCtrl, '5', ID_SOLID_ICOSAHEDRON},
-    {kCtrl, 'A', ID_ACCEL_CTRL_A},
-    {kCtrl, 'C', ID_EDIT_COPY},
-    {kCtrl, 'N', ID_FILE_NEW},
-    {kCtrl, 'O', ID_FILE_OPEN},
-    {kCtrl, 'P', ID_SETTINGS},
-    {kCtrl, 'S', ID_FILE_SAVE},
-    {kCtrl, 'V', ID_EDIT_PASTE},
-    {kAlt, VK_BACK, ID_EDIT_UNDO},
-    {kShift, VK_DELETE, ID_EDIT_CUT},
-    {kCtrl, VK_F1, ID_ACCEL_CTRL_F1},
-    {kCtrl, VK_F2, ID_ACCEL_CTRL_F2},
-    {kCtrl, VK_F3, ID_ACCEL_CTRL_F3},
-    {kPlain, VK_F6, ID_NEXT_PANE},
-    {kShift, VK_F6, ID_PREV_PANE},
-    {kCtrl, VK_INSERT, ID_EDIT_COPY},
-    {kShift, VK_INSERT, ID_EDIT_PASTE},
-    {kCtrl, 'X', ID_EDIT_CUT},
-    {kCtrl, 'Z', ID_EDIT_UNDO},
+    {kCtrl, '1', ID_SOLID_TETRAHEDRON},  {kCtrl, '2', ID_SOLID_HEXAHEDRON},  {kCtrl, '3', ID_SOLID_OCTAHEDRON},
+    {kCtrl, '4', ID_SOLID_DODECAHEDRON}, {kCtrl, '5', ID_SOLID_ICOSAHEDRON}, {kCtrl, 'A', ID_ACCEL_CTRL_A},
+    {kCtrl, 'C', ID_EDIT_COPY},          {kCtrl, 'N', ID_FILE_NEW},          {kCtrl, 'O', ID_FILE_OPEN},
+    {kCtrl, 'P', ID_SETTINGS},           {kCtrl, 'S', ID_FILE_SAVE},         {kCtrl, 'V', ID_EDIT_PASTE},
+    {kAlt, VK_BACK, ID_EDIT_UNDO},       {kShift, VK_DELETE, ID_EDIT_CUT},   {kCtrl, VK_F1, ID_ACCEL_CTRL_F1},
+    {kCtrl, VK_F2, ID_ACCEL_CTRL_F2},    {kCtrl, VK_F3, ID_ACCEL_CTRL_F3},   {kPlain, VK_F6, ID_NEXT_PANE},
+    {kShift, VK_F6, ID_PREV_PANE},       {kCtrl, VK_INSERT, ID_EDIT_COPY},   {kShift, VK_INSERT, ID_EDIT_PASTE},
+    {kCtrl, 'X', ID_EDIT_CUT},           {kCtrl, 'Z', ID_EDIT_UNDO},
 };
 
 const StringResource kStrings[] = {

@@ -209,8 +209,10 @@ int main(int argc, char** argv) {
 
     if (rounds < 10)
         std::printf("(fewer than 10 rounds: for a quick look only)\n");
-    std::printf("start-up, %d rounds (one warm-up round not counted), order rotated, each run on its own Xvfb "
-                "1280x1024x24\n", rounds);
+    std::printf(
+        "start-up, %d rounds (one warm-up round not counted), order rotated, each run on its own Xvfb "
+        "1280x1024x24\n",
+        rounds);
     std::printf("  program: %s\n", binaries[0].c_str());
     std::printf("  each round: program, minimal, bare\n");
     std::fflush(stdout);
@@ -232,10 +234,11 @@ int main(int argc, char** argv) {
             continue;
         for (int i = 0; i < 3; ++i)
             samples[i].push_back(got[i]);
-        std::printf("  round %2d  first scene ms %7.1f %7.1f %7.1f   close ms %6.1f %6.1f %6.1f   "
-                    "peak RSS kB %7.0f %7.0f %7.0f\n",
-                    round + 1, got[0].firstMs, got[1].firstMs, got[2].firstMs, got[0].closeMs, got[1].closeMs,
-                    got[2].closeMs, got[0].rssKb, got[1].rssKb, got[2].rssKb);
+        std::printf(
+            "  round %2d  first scene ms %7.1f %7.1f %7.1f   close ms %6.1f %6.1f %6.1f   "
+            "peak RSS kB %7.0f %7.0f %7.0f\n",
+            round + 1, got[0].firstMs, got[1].firstMs, got[2].firstMs, got[0].closeMs, got[1].closeMs, got[2].closeMs,
+            got[0].rssKb, got[1].rssKb, got[2].rssKb);
         std::fflush(stdout);
     }
 

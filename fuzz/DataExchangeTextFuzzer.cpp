@@ -17,7 +17,8 @@
 namespace {
 
 void Check(bool ok, const char* what, std::string_view detail = {}) {
-    if (ok) return;
+    if (ok)
+        return;
     std::fprintf(stderr, "check failed: %s [%.*s]\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
 }
@@ -32,7 +33,8 @@ void CheckShownValueReadsBack(float f) {
         return;
     }
     Check(accepted, "FormatFloatG(v, 9) is not accepted", shown);
-    Check(std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(f), "FormatFloatG(v, 9) reads back different", shown);
+    Check(std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(f),
+          "FormatFloatG(v, 9) reads back different", shown);
 }
 
 }  // namespace
@@ -47,14 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(std::isfinite(value), "accepted a value that is not finite", text);
         CheckShownValueReadsBack(value);
     } else {
-        Check(std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(untouched), "refused text changed the value", text);
+        Check(std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(untouched),
+              "refused text changed the value", text);
     }
 
     // The C library's reading (the fuzzer runs in the "C" locale) as a second opinion, for
     // texts of plain decimal characters between blanks.
     std::string_view t = text;
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
     if (!t.empty() && t.size() < 512 && t.find_first_not_of("0123456789+-.eE") == std::string_view::npos) {
         const std::string copy(t);
         char* end = nullptr;
@@ -85,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string shown = FormatFloatG(d, digits);
         static char buffer[4096];
         const int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, d);
-        Check(n >= 0 && shown == std::string_view(buffer, static_cast<std::size_t>(n)), "FormatFloatG differs from printf", shown);
+        Check(n >= 0 && shown == std::string_view(buffer, static_cast<std::size_t>(n)),
+              "FormatFloatG differs from printf", shown);
     }
 
     // Pattern and two arguments, split at the first two 0xFF bytes.
@@ -95,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view arg1 = a == std::string_view::npos ? std::string_view() : text.substr(a + 1, b - a - 1);
     const std::string_view arg2 = b == std::string_view::npos ? std::string_view() : text.substr(b + 1);
     const std::string out = FormatString2(pattern, arg1, arg2);
-    if (pattern.find('%') == std::string_view::npos) Check(out == pattern, "a pattern without '%' was changed", pattern);
+    if (pattern.find('%') == std::string_view::npos)
+        Check(out == pattern, "a pattern without '%' was changed", pattern);
     return 0;
 }

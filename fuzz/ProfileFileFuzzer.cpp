@@ -16,7 +16,8 @@
 namespace {
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
+    if (ok)
+        return;
     std::fprintf(stderr, "check failed: %s\n", what);
     std::abort();
 }
@@ -25,15 +26,18 @@ constexpr std::string_view kSpace = " \t\v\f\r";
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -53,7 +57,8 @@ Names Collect(std::string_view text) {
         const auto lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
         text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         const std::string_view t = Trim(line);
         if (!t.empty() && t.front() == '[') {
             const auto close = t.find(']');
@@ -62,7 +67,8 @@ Names Collect(std::string_view text) {
             continue;
         }
         const auto eq = line.find('=');
-        if (eq == std::string_view::npos || names.keys.size() >= kMost) continue;
+        if (eq == std::string_view::npos || names.keys.size() >= kMost)
+            continue;
         names.keys.emplace_back(Trim(line.substr(0, eq)));
         names.entries.emplace_back(std::string(Trim(line.substr(0, eq))), std::string(line.substr(eq + 1)));
     }
@@ -73,8 +79,10 @@ Names Collect(std::string_view text) {
         std::vector<std::string> unique;
         for (const auto& name : *list) {
             bool seen = false;
-            for (const auto& u : unique) seen = seen || SameName(u, name);
-            if (!seen) unique.push_back(name);
+            for (const auto& u : unique)
+                seen = seen || SameName(u, name);
+            if (!seen)
+                unique.push_back(name);
         }
         *list = std::move(unique);
     }
@@ -85,7 +93,8 @@ Names Collect(std::string_view text) {
 std::vector<std::optional<std::string>> Snapshot(const ProfileFile& profile, const Names& names) {
     std::vector<std::optional<std::string>> values;
     for (const auto& section : names.sections)
-        for (const auto& key : names.keys) values.push_back(profile.GetString(section, key));
+        for (const auto& key : names.keys)
+            values.push_back(profile.GetString(section, key));
     return values;
 }
 
@@ -95,12 +104,12 @@ void CheckOtherSectionsKept(const std::vector<std::optional<std::string>>& was, 
     std::size_t i = 0;
     for (const auto& section : names.sections)
         for (std::size_t k = 0; k < names.keys.size(); ++k, ++i)
-            if (!SameName(section, edited)) Check(was[i] == now[i], "an edit changed another section");
+            if (!SameName(section, edited))
+                Check(was[i] == now[i], "an edit changed another section");
 }
 
 void TryReplace(const ProfileFile& original, const std::vector<std::optional<std::string>>& was, const Names& names,
-                const std::string& section,
-                const ProfileFile::Entries& entries) {
+                const std::string& section, const ProfileFile::Entries& entries) {
     ProfileFile edited = original;
     const std::string before = edited.Serialize();
     if (!edited.ReplaceSection(section, entries)) {
@@ -121,15 +130,18 @@ void TryReplace(const ProfileFile& original, const std::vector<std::optional<std
     }
     for (const auto& key : names.keys) {
         bool listed = false;
-        for (const auto& entry : entries) listed = listed || SameName(entry.first, key);
-        if (!listed) Check(!reread.GetString(section, key).has_value(), "ReplaceSection left a stale key");
+        for (const auto& entry : entries)
+            listed = listed || SameName(entry.first, key);
+        if (!listed)
+            Check(!reread.GetString(section, key).has_value(), "ReplaceSection left a stale key");
     }
     CheckOtherSectionsKept(was, reread, names, section);
 
     // Replacing with what is there now must change no byte.
     ProfileFile again = reread;
     Check(again.ReplaceSection(section, entries), "ReplaceSection refused entries it took before");
-    if (!entries.empty()) Check(again.Serialize() == reread.Serialize(), "writing the same entries again changed the file");
+    if (!entries.empty())
+        Check(again.Serialize() == reread.Serialize(), "writing the same entries again changed the file");
 }
 
 // SetString and RemoveKey touch one key: every other (section, key) reads as before.
@@ -140,7 +152,8 @@ void TrySetAndRemove(const ProfileFile& original, const std::vector<std::optiona
         std::size_t i = 0;
         for (const auto& s : names.sections)
             for (const auto& k : names.keys) {
-                if (!(SameName(s, section) && SameName(k, key))) Check(was[i] == now[i], "an edit changed another key");
+                if (!(SameName(s, section) && SameName(k, key)))
+                    Check(was[i] == now[i], "an edit changed another key");
                 ++i;
             }
     };
@@ -174,15 +187,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& key : names.keys) {
             const auto value = profile.GetString(section, key);
             (void)profile.GetInt(section, key, -1);
-            if (value) Check(value->find('\n') == std::string::npos, "a value spans lines");
+            if (value)
+                Check(value->find('\n') == std::string::npos, "a value spans lines");
         }
 
     // Each section gets: all the input's entries, each entry on its own, and none.
     for (const auto& section : names.sections) {
         TryReplace(profile, was, names, section, names.entries);
-        for (const auto& entry : names.entries) TryReplace(profile, was, names, section, {entry});
+        for (const auto& entry : names.entries)
+            TryReplace(profile, was, names, section, {entry});
         TryReplace(profile, was, names, section, {});
-        for (const auto& [key, value] : names.entries) TrySetAndRemove(profile, was, names, section, key, value);
+        for (const auto& [key, value] : names.entries)
+            TrySetAndRemove(profile, was, names, section, key, value);
     }
     return 0;
 }

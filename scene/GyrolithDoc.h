@@ -26,11 +26,11 @@ public:
     void OnUpdateSolidDodecahedron(CCmdUI* pCmdUI);
     void OnUpdateSolidIcosahedron(CCmdUI* pCmdUI);
 
-    std::int32_t m_nSolid;       // 1 tetrahedron ... 5 icosahedron
-    std::int32_t m_nDirection;   // 0 clockwise, 1 counter-clockwise
-    std::int32_t m_nAxis;        // 0 OX, 1 OY, 2 OZ
-    float m_fAxisDistance;       // tenths of a scene unit
-    float m_fCameraDistance;     // tenths of a scene unit
+    std::int32_t m_nSolid;      // 1 tetrahedron ... 5 icosahedron
+    std::int32_t m_nDirection;  // 0 clockwise, 1 counter-clockwise
+    std::int32_t m_nAxis;       // 0 OX, 1 OY, 2 OZ
+    float m_fAxisDistance;      // tenths of a scene unit
+    float m_fCameraDistance;    // tenths of a scene unit
     bool m_bWired;
 
 private:

@@ -9,6 +9,7 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithView, CView, true)
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithView, CView)
     Command(ID_SPIN_START, &CGyrolithView::OnSpinStart),
     UpdateCommandUI(ID_SPIN_START, &CGyrolithView::OnUpdateSpinStart),
@@ -19,8 +20,9 @@ GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithView, CView)
     WmEraseBkgnd(&CGyrolithView::OnEraseBkgnd),
     Command(ID_SPIN_STOP, &CGyrolithView::OnSpinStop),
 GYROLITH_END_MESSAGE_MAP(CView)
+    // clang-format on
 
-BOOL CGyrolithView::s_bRendering = FALSE;
+    BOOL CGyrolithView::s_bRendering = FALSE;
 
 namespace {
 
@@ -28,19 +30,32 @@ constexpr UINT kSpinTimer = 1;
 constexpr UINT kSpinPeriodMs = 15;
 
 const PIXELFORMATDESCRIPTOR kPixelFormat = {
-    40,                                                           // nSize
-    1,                                                            // nVersion
+    40,                                                          // nSize
+    1,                                                           // nVersion
     PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,  // dwFlags
-    PFD_TYPE_RGBA,                                                // iPixelType
-    24,                                                           // cColorBits
-    0, 0, 0, 0, 0, 0, 0, 0,                                       // channel bits and shifts
-    0, 0, 0, 0, 0,                                                // accumulation buffer
-    32,                                                           // cDepthBits
-    0,                                                            // cStencilBits
-    0,                                                            // cAuxBuffers
-    PFD_MAIN_PLANE,                                               // iLayerType
-    0,                                                            // bReserved
-    0, 0, 0,                                                      // layer, visible and damage masks
+    PFD_TYPE_RGBA,                                               // iPixelType
+    24,                                                          // cColorBits
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,  // channel bits and shifts
+    0,
+    0,
+    0,
+    0,
+    0,               // accumulation buffer
+    32,              // cDepthBits
+    0,               // cStencilBits
+    0,               // cAuxBuffers
+    PFD_MAIN_PLANE,  // iLayerType
+    0,               // bReserved
+    0,
+    0,
+    0,  // layer, visible and damage masks
 };
 
 const GLfloat kEmission[] = {0.1f, 0.1f, 0.1f, 0.1f};
@@ -62,8 +77,8 @@ struct PaletteOverride {
     BYTE red, green, blue;
 };
 const PaletteOverride kOverrides332[] = {
-    {3, 128, 0, 0},     {24, 0, 128, 0},    {27, 128, 128, 0},  {64, 0, 0, 128},
-    {67, 128, 0, 128},  {88, 0, 128, 128},  {173, 192, 192, 192}, {181, 192, 220, 192},
+    {3, 128, 0, 0},       {24, 0, 128, 0},      {27, 128, 128, 0},    {64, 0, 0, 128},
+    {67, 128, 0, 128},    {88, 0, 128, 128},    {173, 192, 192, 192}, {181, 192, 220, 192},
     {236, 166, 202, 240}, {247, 255, 251, 240}, {164, 160, 160, 164}, {91, 128, 128, 128},
 };
 
@@ -159,8 +174,8 @@ std::vector<PALETTEENTRY> CGyrolithView::PaletteEntriesFor(const PIXELFORMATDESC
         entries[i].peBlue = ComponentFromIndex(int(i), pfd.cBlueBits, pfd.cBlueShift);
         entries[i].peFlags = 0;
     }
-    if (pfd.cColorBits == 8 && pfd.cRedBits == 3 && pfd.cRedShift == 0 && pfd.cGreenBits == 3 &&
-        pfd.cGreenShift == 3 && pfd.cBlueBits == 2 && pfd.cBlueShift == 6) {
+    if (pfd.cColorBits == 8 && pfd.cRedBits == 3 && pfd.cRedShift == 0 && pfd.cGreenBits == 3 && pfd.cGreenShift == 3 &&
+        pfd.cBlueBits == 2 && pfd.cBlueShift == 6) {
         for (const PaletteOverride& o : kOverrides332)
             entries[size_t(o.index)] = PALETTEENTRY{o.red, o.green, o.blue, 0};
     }

@@ -37,8 +37,7 @@ void CSolidRenderer::Spin(bool bCounterClockwise, int nAxis, float fCameraDistan
         glRotatef(m_fSpinAngle, 0.0f, 0.0f, 1.0f);
         glTranslatef(0.0f, d, 0.0f);
         break;
-    default:
-        break;
+    default: break;
     }
 
     m_fSpinAngle += float(3 * sign);

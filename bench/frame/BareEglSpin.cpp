@@ -95,8 +95,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_bare_egl: no desktop OpenGL through EGL\n");
         return 1;
     }
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 32, EGL_NONE};
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_WINDOW_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 32,
+                                 EGL_NONE};
     // Exactly 8 bits a channel and no alpha, as the toolkit picks for the
     // view: the configurations come deepest first, and a 10-bit one would
     // cost the compositor a conversion of every frame.

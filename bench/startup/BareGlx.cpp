@@ -17,8 +17,8 @@ int main() {
         std::fprintf(stderr, "bare_glx: cannot open display\n");
         return 1;
     }
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 24, None};
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+                        8,        GLX_DEPTH_SIZE,   24,           None};
     XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     if (!visual) {
         std::fprintf(stderr, "bare_glx: no visual\n");
@@ -28,7 +28,8 @@ int main() {
     XSetWindowAttributes set{};
     set.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     set.event_mask = ExposureMask | StructureNotifyMask;
-    const int screenWidth = DisplayWidth(display, visual->screen), screenHeight = DisplayHeight(display, visual->screen);
+    const int screenWidth = DisplayWidth(display, visual->screen),
+              screenHeight = DisplayHeight(display, visual->screen);
     int width = screenWidth * 5 / 8, height = screenHeight * 5 / 8;
     const Window window = XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0, visual->depth,
                                         InputOutput, visual->visual, CWColormap | CWEventMask, &set);

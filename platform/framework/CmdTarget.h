@@ -32,9 +32,7 @@ MessageMapEntry MakeEntry(UINT message, int code, UINT id, Handler handler);
 struct MessageMapEntry {
     constexpr MessageMapEntry() = default;
 
-    bool Answers(UINT message, int code, UINT id) const {
-        return m_message == message && m_code == code && m_id == id;
-    }
+    bool Answers(UINT message, int code, UINT id) const { return m_message == message && m_code == code && m_id == id; }
     // Runs the handler on `target`, an object of the class whose map holds the entry.
     LRESULT Invoke(CCmdTarget& target, WPARAM wParam, LPARAM lParam) const {
         return m_call(target, m_handler, wParam, lParam);
@@ -82,8 +80,7 @@ LRESULT Dispatch(CCmdTarget& target, const StoredHandler& handler, WPARAM wParam
 template <class Handler, TypedCall<Handler> call>
 MessageMapEntry MakeEntry(UINT message, int code, UINT id, Handler handler) {
     static_assert(sizeof(Handler) == sizeof(StoredHandler), "member pointers of one class differ in size");
-    return MessageMapEntry(message, code, id, std::bit_cast<StoredHandler>(handler),
-                           &detail::Dispatch<Handler, call>);
+    return MessageMapEntry(message, code, id, std::bit_cast<StoredHandler>(handler), &detail::Dispatch<Handler, call>);
 }
 
 // How each signature is called: what it takes from wParam and lParam, and
@@ -131,11 +128,17 @@ MessageMapEntry WmVoid(UINT message, void (T::*handler)()) {
     return MakeEntry<VoidHandler, CallVoid>(message, 0, 0, static_cast<VoidHandler>(handler));
 }
 template <class T>
-MessageMapEntry WmDestroy(void (T::*handler)()) { return WmVoid(WM_DESTROY, handler); }
+MessageMapEntry WmDestroy(void (T::*handler)()) {
+    return WmVoid(WM_DESTROY, handler);
+}
 template <class T>
-MessageMapEntry WmPaint(void (T::*handler)()) { return WmVoid(WM_PAINT, handler); }
+MessageMapEntry WmPaint(void (T::*handler)()) {
+    return WmVoid(WM_PAINT, handler);
+}
 template <class T>
-MessageMapEntry WmClose(void (T::*handler)()) { return WmVoid(WM_CLOSE, handler); }
+MessageMapEntry WmClose(void (T::*handler)()) {
+    return WmVoid(WM_CLOSE, handler);
+}
 template <class T>
 MessageMapEntry WmSize(void (T::*handler)(UINT, int, int)) {
     return MakeEntry<SizeHandler, CallSize>(WM_SIZE, 0, 0, static_cast<SizeHandler>(handler));
@@ -146,8 +149,7 @@ MessageMapEntry WmTimer(void (T::*handler)(UINT_PTR)) {
 }
 template <class T>
 MessageMapEntry WmEraseBkgnd(BOOL (T::*handler)(CDC*)) {
-    return MakeEntry<EraseBkgndHandler, CallEraseBkgnd>(WM_ERASEBKGND, 0, 0,
-                                                        static_cast<EraseBkgndHandler>(handler));
+    return MakeEntry<EraseBkgndHandler, CallEraseBkgnd>(WM_ERASEBKGND, 0, 0, static_cast<EraseBkgndHandler>(handler));
 }
 template <class T>
 MessageMapEntry WmPaletteChanged(void (T::*handler)(CWnd*)) {
@@ -171,9 +173,9 @@ MessageMapEntry WmInitDialog(BOOL (T::*handler)()) {
 }  // namespace message_map
 
 // Declares a class's message map members.
-#define GYROLITH_MESSAGE_MAP()                          \
-public:                                                 \
-    static const MessageMap* ThisMessageMap();          \
+#define GYROLITH_MESSAGE_MAP()                 \
+public:                                        \
+    static const MessageMap* ThisMessageMap(); \
     const MessageMap* GetMessageMap() const override;
 
 // Something that commands can be routed to: it has a message map.
@@ -197,15 +199,16 @@ public:
 
 // Defines a message map: the class's entries after its base's. Each entry
 // line ends with a comma.
-#define GYROLITH_BEGIN_MESSAGE_MAP(Class, Base)                               \
+#define GYROLITH_BEGIN_MESSAGE_MAP(Class, Base)                                 \
     const MessageMap* Class::GetMessageMap() const { return ThisMessageMap(); } \
-    const MessageMap* Class::ThisMessageMap() {                               \
-        using namespace message_map;                                          \
-        using ThisClassType [[maybe_unused]] = Class;                         \
+    const MessageMap* Class::ThisMessageMap() {                                 \
+        using namespace message_map;                                            \
+        using ThisClassType [[maybe_unused]] = Class;                           \
         static const MessageMapEntry entries[] = {
-#define GYROLITH_END_MESSAGE_MAP(Base)                                        \
-            MessageMapEntry{}};                                               \
-        static const MessageMap map{Base::ThisMessageMap(),                   \
-                                    std::span(entries, std::size(entries) - 1)}; \
-        return &map;                                                          \
+#define GYROLITH_END_MESSAGE_MAP(Base)                                                               \
+    MessageMapEntry {}                                                                               \
+    }                                                                                                \
+    ;                                                                                                \
+    static const MessageMap map{Base::ThisMessageMap(), std::span(entries, std::size(entries) - 1)}; \
+    return &map;                                                                                     \
     }

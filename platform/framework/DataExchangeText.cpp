@@ -14,8 +14,7 @@ constexpr int kPrintfDefaultPrecision = 6;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text)
-{
+std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -26,7 +25,7 @@ std::string_view TrimBlanks(std::string_view text)
 // What the scan of one decimal number learnt about it.
 struct DecimalShape {
     bool negative = false;
-    std::size_t unsignedStart = 0; // from_chars takes no '+', so the sign is ours
+    std::size_t unsignedStart = 0;  // from_chars takes no '+', so the sign is ours
     // Decimal exponent of the leading non-zero digit. Only its sign matters: it
     // tells an overflow from an underflow when the float range is left.
     long long magnitude = 0;
@@ -35,8 +34,7 @@ struct DecimalShape {
 // Checks the whole text against: [+-] digits [. digits] [(e|E) [+-] digits],
 // with at least one mantissa digit. Done here rather than left to from_chars,
 // which would also take "inf", "nan" and a leading prefix of "5abc".
-bool ScanDecimal(std::string_view t, DecimalShape& shape)
-{
+bool ScanDecimal(std::string_view t, DecimalShape& shape) {
     // Exponents beyond this are all the same to a float; clamping keeps the
     // arithmetic from overflowing on "1e99999999999999999999".
     constexpr long long kExponentClamp = 1'000'000;
@@ -100,21 +98,20 @@ bool ScanDecimal(std::string_view t, DecimalShape& shape)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-std::string FormatFloatG(double value, int significantDigits)
-{
+std::string FormatFloatG(double value, int significantDigits) {
     // No double has more than 767 significant decimal digits and %g drops
     // trailing zeros, so a larger count needs no more room than this.
     constexpr std::size_t kMaxDigitsShown = 1100;
-    const std::size_t digits =
-        significantDigits < 0 ? kPrintfDefaultPrecision
-                              : std::min(static_cast<std::size_t>(significantDigits), kMaxDigitsShown);
+    const std::size_t digits = significantDigits < 0
+                                   ? kPrintfDefaultPrecision
+                                   : std::min(static_cast<std::size_t>(significantDigits), kMaxDigitsShown);
     // Room for the digits plus sign, "0.0000" before small fixed-style values,
     // or the point and a three-digit exponent; "-nan" and "-inf" fit as well.
     std::string text(digits + 16, '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::general, significantDigits);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, significantDigits);
     assert(result.ec == std::errc());
     if (result.ec != std::errc())
         return {};
@@ -122,8 +119,7 @@ std::string FormatFloatG(double value, int significantDigits)
     return text;
 }
 
-bool ParseFloatText(std::string_view text, float& value)
-{
+bool ParseFloatText(std::string_view text, float& value) {
     const std::string_view t = TrimBlanks(text);
     DecimalShape shape;
     if (!ScanDecimal(t, shape))
@@ -155,8 +151,7 @@ bool ParseFloatText(std::string_view text, float& value)
     return true;
 }
 
-std::string FormatString2(std::string_view pattern, std::string_view arg1, std::string_view arg2)
-{
+std::string FormatString2(std::string_view pattern, std::string_view arg1, std::string_view arg2) {
     std::string out;
     out.reserve(pattern.size() + arg1.size() + arg2.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -7,13 +7,16 @@
 
 #include <vector>
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CDialog, CWnd)
     WmInitDialog(&CDialog::OnInitDialog),
     Command(IDOK, &CDialog::OnOK),
     Command(IDCANCEL, &CDialog::OnCancel),
 GYROLITH_END_MESSAGE_MAP(CWnd)
+    // clang-format on
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+    CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() = default;
 

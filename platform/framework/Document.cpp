@@ -19,32 +19,25 @@ namespace {
 std::string SaveErrorMessage(const std::string& path, const AtomicWriteFailure& failure) {
     std::string what = failure.what;
     switch (failure.step) {
-    case AtomicWriteStep::NoFileName:
-        what = path.empty() ? "no file name was given" : what;
-        break;
-    case AtomicWriteStep::NotRegularFile:
-        what = "it is not a regular file";
-        break;
-    case AtomicWriteStep::CreateTemporary:
-        what = "cannot create a file in its folder";
-        break;
+    case AtomicWriteStep::NoFileName: what = path.empty() ? "no file name was given" : what; break;
+    case AtomicWriteStep::NotRegularFile: what = "it is not a regular file"; break;
+    case AtomicWriteStep::CreateTemporary: what = "cannot create a file in its folder"; break;
     case AtomicWriteStep::Write:
-    case AtomicWriteStep::Flush:
-        what = "writing failed";
-        break;
-    default:
-        break;
+    case AtomicWriteStep::Flush: what = "writing failed"; break;
+    default: break;
     }
     return "Cannot save " + QuotedPath(path, PathShown::Shortened) + ": " + what +
            (failure.error ? std::string(": ") + std::strerror(failure.error) : "") + ".";
 }
 }  // namespace
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     Command(ID_FILE_SAVE, &CDocument::OnFileSave),
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
+    // clang-format on
 
-CDocument::~CDocument() {
+    CDocument::~CDocument() {
     for (CView* view : m_viewList)
         view->m_pDocument = nullptr;
     if (m_pDocTemplate)
@@ -91,7 +84,8 @@ void CDocument::OnCloseDocument() {
     m_bAutoDelete = FALSE;  // not while the views go
     std::vector<CFrameWnd*> frames;
     for (CView* view : m_viewList)
-        if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
             frames.push_back(frame);
     for (CFrameWnd* frame : frames)
         frame->DestroyWindow();
@@ -156,7 +150,8 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
     if (path.empty()) {
         CWinApp* app = AfxGetApp();
         path = m_strPathName.empty() ? m_strTitle : m_strPathName;
-        if (!PromptForFileName(app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, FileDialogKind::SaveAs, path))
+        if (!PromptForFileName(app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, FileDialogKind::SaveAs,
+                               path))
             return FALSE;
     }
     if (!OnSaveDocument(path.c_str()))
@@ -168,6 +163,4 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
     return TRUE;
 }
 
-void CDocument::OnFileSave() {
-    DoSave(m_strPathName.empty() || m_bPathOpenedOnly ? nullptr : m_strPathName.c_str());
-}
+void CDocument::OnFileSave() { DoSave(m_strPathName.empty() || m_bPathOpenedOnly ? nullptr : m_strPathName.c_str()); }

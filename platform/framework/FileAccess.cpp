@@ -77,7 +77,8 @@ std::string RandomSuffix() {
     unsigned char bytes[6] = {};
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
         // Only the name's uniqueness rests on this, and a name taken is tried again.
-        auto seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::uint64_t(::getpid());
+        auto seed =
+            std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::uint64_t(::getpid());
         for (unsigned char& byte : bytes) {
             seed = seed * 6364136223846793005u + 1442695040888963407u;
             byte = static_cast<unsigned char>(seed >> 56);
@@ -240,7 +241,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
     if (fd < 0)
         fd = CreateNamedTemporary(dir, target, mode, temporary);
     if (fd < 0)
-        return fail(AtomicWriteStep::CreateTemporary, "cannot create a temporary file in " + QuotedPath(dir.native()), errno);
+        return fail(AtomicWriteStep::CreateTemporary, "cannot create a temporary file in " + QuotedPath(dir.native()),
+                    errno);
     auto abandon = [&](AtomicWriteStep step, std::string what, int why) {
         if (fd >= 0)
             ::close(fd);

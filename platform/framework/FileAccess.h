@@ -82,9 +82,9 @@ struct AtomicWriteFailure {
 // kill at any point: a temporary file beside it, which has no name until it is complete where
 // the file system allows that (O_TMPFILE), flushed to disk, then put in the file's place, and
 // the folder flushed too. A kill between naming the temporary and renaming it leaves it
-// behind as ".<name>.XXXXXX" (see RemoveLeftoverTemporaries). Writes through symbolic links to the file they name; a file replaced keeps its mode, and its
-// owner where the process may give it one. On failure the file is as it was, nothing is left
-// behind, and `failure` says what failed and why.
+// behind as ".<name>.XXXXXX" (see RemoveLeftoverTemporaries). Writes through symbolic links to the file they name; a
+// file replaced keeps its mode, and its owner where the process may give it one. On failure the file is as it was,
+// nothing is left behind, and `failure` says what failed and why.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const AtomicWriteOptions& options,
                          AtomicWriteFailure& failure);
 

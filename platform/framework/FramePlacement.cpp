@@ -149,8 +149,9 @@ bool WriteFramePlacement(ProfileFile& profile, const FramePlacement& placement) 
         for (const Dock& dock : kDocks)
             if (dock.edge == bar->edge)
                 entries.emplace_back("ToolBarDock", std::string(dock.name));
-        const std::optional<POINT> barCorner =
-            bar->edge != 0 ? std::nullopt : bar->hasPosition ? bar->position : kept.Corner("ToolBarX", "ToolBarY");
+        const std::optional<POINT> barCorner = bar->edge != 0     ? std::nullopt
+                                               : bar->hasPosition ? bar->position
+                                                                  : kept.Corner("ToolBarX", "ToolBarY");
         if (barCorner) {
             entries.emplace_back("ToolBarX", Number(barCorner->x));
             entries.emplace_back("ToolBarY", Number(barCorner->y));

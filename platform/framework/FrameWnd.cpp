@@ -15,6 +15,7 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CFrameWnd, CWnd, true)
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     WmCreate(&CFrameWnd::OnCreate),
     WmClose(&CFrameWnd::OnClose),
@@ -23,8 +24,9 @@ GYROLITH_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     WmPaletteChanged(&CFrameWnd::OnPaletteChanged),
     WmQueryNewPalette(&CFrameWnd::OnQueryNewPalette),
 GYROLITH_END_MESSAGE_MAP(CWnd)
+    // clang-format on
 
-CFrameWnd::~CFrameWnd() = default;
+    CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
@@ -200,8 +202,7 @@ FramePlacement CFrameWnd::GetFramePlacement() const {
     FramePlacement placement;
     if (::GetWindowPlacement(m_hWnd, &placement.window) && placement.window.showCmd == SW_SHOWMINIMIZED)
         // What a minimized frame comes back as.
-        placement.window.showCmd =
-            placement.window.flags & WPF_RESTORETOMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        placement.window.showCmd = placement.window.flags & WPF_RESTORETOMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (CToolBar* bar = DockingToolBar())
         if (ToolBarDockState state; ::ToolBarGetDockState(bar->m_hWnd, &state))
             placement.toolBar = state;

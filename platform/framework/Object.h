@@ -27,18 +27,20 @@ const CRuntimeClass* MakeRuntimeClass(const char* name, bool creatable) {
 }
 
 // Declares the run-time class members of a class.
-#define GYROLITH_RUNTIME_CLASS(Class)                    \
-public:                                                   \
-    static const CRuntimeClass* ThisClass();              \
+#define GYROLITH_RUNTIME_CLASS(Class)        \
+public:                                      \
+    static const CRuntimeClass* ThisClass(); \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 // Defines them; `creatable` says whether CreateObject makes one.
-#define GYROLITH_IMPLEMENT_RUNTIME_CLASS(Class, Base, creatable)                          \
-    const CRuntimeClass* Class::ThisClass() {                                             \
+#define GYROLITH_IMPLEMENT_RUNTIME_CLASS(Class, Base, creatable)                             \
+    const CRuntimeClass* Class::ThisClass() {                                                \
         static const CRuntimeClass* info = MakeRuntimeClass<Class, Base>(#Class, creatable); \
-        return info;                                                                      \
-    }                                                                                     \
+        return info;                                                                         \
+    }                                                                                        \
     const CRuntimeClass* Class::GetRuntimeClass() const { return ThisClass(); }
 
 template <class T>
-const CRuntimeClass* RUNTIME_CLASS() { return T::ThisClass(); }
+const CRuntimeClass* RUNTIME_CLASS() {
+    return T::ThisClass();
+}

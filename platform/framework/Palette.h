@@ -17,6 +17,5 @@ public:
     HPALETTE GetSafeHandle() const { return m_hObject; }
     operator HPALETTE() const { return m_hObject; }
 
-
     HPALETTE m_hObject = nullptr;
 };

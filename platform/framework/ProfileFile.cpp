@@ -7,9 +7,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
 #include <pwd.h>
@@ -29,7 +29,8 @@ constexpr std::string_view kTooLarge = "it is larger than 1 MiB, too large for a
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const auto last = s.find_last_not_of(kSpace);
     return s.substr(first, last - first + 1);
 }
@@ -38,17 +39,17 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 // ASCII only: names must not match differently under another locale.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
     return true;
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool HasMatchingQuotes(std::string_view s) {
-    return s.size() >= 2 && IsQuote(s.front()) && s.front() == s.back();
-}
+bool HasMatchingQuotes(std::string_view s) { return s.size() >= 2 && IsQuote(s.front()) && s.front() == s.back(); }
 
 enum class Kind { Blank, Comment, Header, Entry, Other };
 
@@ -60,22 +61,28 @@ struct Classified {
 
 Classified Classify(std::string_view text) {
     const std::string_view t = Trim(text);
-    if (t.empty()) return {Kind::Blank, {}, {}};
-    if (t.front() == ';') return {Kind::Comment, {}, {}};
+    if (t.empty())
+        return {Kind::Blank, {}, {}};
+    if (t.front() == ';')
+        return {Kind::Comment, {}, {}};
     if (t.front() == '[') {
         // Text after "]" is ignored; a "[" line without "]" is not a header, nor an entry.
         const auto close = t.find(']');
-        if (close == std::string_view::npos) return {Kind::Other, {}, {}};
+        if (close == std::string_view::npos)
+            return {Kind::Other, {}, {}};
         return {Kind::Header, Trim(t.substr(1, close - 1)), {}};
     }
     const auto eq = t.find('=');
-    if (eq == std::string_view::npos) return {Kind::Other, {}, {}};
+    if (eq == std::string_view::npos)
+        return {Kind::Other, {}, {}};
     const std::string_view key = Trim(t.substr(0, eq));
-    if (key.empty()) return {Kind::Other, {}, {}};
+    if (key.empty())
+        return {Kind::Other, {}, {}};
     std::string_view value = Trim(t.substr(eq + 1));
     // The Windows calls drop one pair of quotes around a value; so do we, and the writer
     // quotes values that would otherwise not read back as written.
-    if (HasMatchingQuotes(value)) value = value.substr(1, value.size() - 2);
+    if (HasMatchingQuotes(value))
+        value = value.substr(1, value.size() - 2);
     return {Kind::Entry, key, value};
 }
 
@@ -86,8 +93,8 @@ bool IsWritableSectionName(std::string_view name) {
 }
 
 bool IsWritableKey(std::string_view key) {
-    return !key.empty() && Trim(key) == key && key.find('=') == key.npos && key.front() != '[' &&
-           key.front() != ';' && !HasLineBreakOrNul(key);
+    return !key.empty() && Trim(key) == key && key.find('=') == key.npos && key.front() != '[' && key.front() != ';' &&
+           !HasLineBreakOrNul(key);
 }
 
 bool IsWritableValue(std::string_view value) { return !HasLineBreakOrNul(value); }
@@ -96,9 +103,11 @@ std::string FormatEntry(std::string_view key, std::string_view value) {
     std::string line(key);
     line += '=';
     const bool needsQuotes = !value.empty() && (Trim(value).size() != value.size() || HasMatchingQuotes(value));
-    if (needsQuotes) line += '"';
+    if (needsQuotes)
+        line += '"';
     line += value;
-    if (needsQuotes) line += '"';
+    if (needsQuotes)
+        line += '"';
     return line;
 }
 
@@ -108,18 +117,21 @@ std::string ReadError(const fs::path& path, std::string_view reason) {
 
 std::string SaveError(const fs::path& path, std::string_view step, int err) {
     std::string message = "Cannot save profile file " + QuotedPath(path.native()) + ": " + std::string(step);
-    if (err != 0) message += std::string(": ") + std::strerror(err);
+    if (err != 0)
+        message += std::string(": ") + std::strerror(err);
     return message;
 }
-
 
 // The whole text of an open profile, or why it is not one to take in.
 std::string ReadText(int fd, std::string& data) {
     data.clear();
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return FileTypeProblem(st.st_mode);
-    if (static_cast<std::uintmax_t>(st.st_size) > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
+    if (::fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return FileTypeProblem(st.st_mode);
+    if (static_cast<std::uintmax_t>(st.st_size) > ProfileFile::kMaxFileSize)
+        return std::string(kTooLarge);
     // Read one byte past the limit to notice a file that grew after fstat. The text grows by
     // what each read brings: a profile of a few lines costs a few lines, not a zeroed buffer
     // of the largest size allowed.
@@ -127,13 +139,18 @@ std::string ReadText(int fd, std::string& data) {
     while (data.size() <= ProfileFile::kMaxFileSize) {
         const std::size_t want = std::min(sizeof chunk, ProfileFile::kMaxFileSize + 1 - data.size());
         const ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::strerror(errno);
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::strerror(errno);
+        if (n == 0)
+            break;
         data.append(chunk, static_cast<std::size_t>(n));
     }
-    if (data.size() > ProfileFile::kMaxFileSize) return std::string(kTooLarge);
-    if (data.find('\0') != std::string::npos) return "it contains NUL bytes, so it is not a text file";
+    if (data.size() > ProfileFile::kMaxFileSize)
+        return std::string(kTooLarge);
+    if (data.find('\0') != std::string::npos)
+        return "it contains NUL bytes, so it is not a text file";
     return {};
 }
 
@@ -159,8 +176,10 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
     }
     // Another user's link would have us write wherever that user chose, with our rights.
     for (const SymbolicLink& link : links) {
-        if (link.owner == self || link.owner == 0) continue;
-        error = refused + "the symbolic link " + QuotedPath(link.path.native()) + " belongs to " + UserName(link.owner) +
+        if (link.owner == self || link.owner == 0)
+            continue;
+        error = refused + "the symbolic link " + QuotedPath(link.path.native()) + " belongs to " +
+                UserName(link.owner) +
                 ", neither root nor the user the program runs as, so nothing is written through it";
         return false;
     }
@@ -177,7 +196,8 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
         }
     }
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return true;  // nothing there yet, or the writer says why
+    if (::stat(target.c_str(), &st) != 0)
+        return true;  // nothing there yet, or the writer says why
     if (!S_ISREG(st.st_mode)) {
         error = SaveError(path, FileTypeProblem(st.st_mode), 0);
         return false;
@@ -190,10 +210,9 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         error = refused +
-                (st.st_uid == self || self == 0
-                     ? "it is read-only (mode " + std::string(mode) + ")"
-                     : "the user the program runs as may not write it (it belongs to " + UserName(st.st_uid) +
-                           ", mode " + mode + ")") +
+                (st.st_uid == self || self == 0 ? "it is read-only (mode " + std::string(mode) + ")"
+                                                : "the user the program runs as may not write it (it belongs to " +
+                                                      UserName(st.st_uid) + ", mode " + mode + ")") +
                 ", so it is left as it is";
         return false;
     }
@@ -206,11 +225,15 @@ enum class LockResult { Locked, Busy, Unsupported };
 // so one that keeps it for 10 s is stuck, and we do not wait for it longer.
 LockResult LockExclusively(int fd) {
     for (int waited = 0;; ++waited) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
-        if (errno == EINTR) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return LockResult::Locked;
+        if (errno == EINTR)
+            continue;
         // A file system that keeps no locks: the profile is saved as before they were taken.
-        if (errno != EWOULDBLOCK) return LockResult::Unsupported;
-        if (waited >= 1000) return LockResult::Busy;
+        if (errno != EWOULDBLOCK)
+            return LockResult::Unsupported;
+        if (waited >= 1000)
+            return LockResult::Busy;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -251,50 +274,64 @@ ProfileFile ProfileFile::Load(const fs::path& path, std::string& error) {
     // at exit why it cannot write one.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ProfileFile();
         return fail(std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) return fail(FileTypeProblem(st.st_mode));
+    if (!S_ISREG(st.st_mode))
+        return fail(FileTypeProblem(st.st_mode));
 
     // Non-blocking in case the path was swapped for a FIFO since the look above.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile();
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ProfileFile();
         return fail(std::strerror(errno));
     }
     std::string data;
     const std::string reason = ReadText(fd, data);
     ::close(fd);
-    if (!reason.empty()) return fail(reason);
+    if (!reason.empty())
+        return fail(reason);
     return Parse(data);
 }
 
 fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::string* whyNone) {
-    if (executableBaseName.empty() || executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
-        if (whyNone) *whyNone = "the program's name " + QuotedPath(executableBaseName) + " is not a plain file name";
+    if (executableBaseName.empty() ||
+        executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        if (whyNone)
+            *whyNone = "the program's name " + QuotedPath(executableBaseName) + " is not a plain file name";
         return {};
     }
     const std::string fileName = std::string(executableBaseName) + ".INI";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / fileName;
+    if (xdg != nullptr && xdg[0] == '/')
+        return fs::path(xdg) / fileName;
     // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return fs::path(home) / ".config" / fileName;
+    if (home != nullptr && home[0] == '/')
+        return fs::path(home) / ".config" / fileName;
     if (whyNone) {
         const auto state = [](const char* name, const char* value) {
-            if (value == nullptr) return std::string(name) + " is not set";
-            if (value[0] == '\0') return std::string(name) + " is empty";
+            if (value == nullptr)
+                return std::string(name) + " is not set";
+            if (value[0] == '\0')
+                return std::string(name) + " is empty";
             return std::string(name) + " is the relative path " + QuotedPath(value);
         };
-        *whyNone = "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);
+        *whyNone =
+            "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);
     }
     return {};
 }
 
 std::string_view ProfileFile::ValueProblem(std::string_view value) {
-    if (value.find('\n') != value.npos) return "a line break";
-    if (value.find('\r') != value.npos) return "a carriage return";
-    if (value.find('\0') != value.npos) return "a NUL byte";
+    if (value.find('\n') != value.npos)
+        return "a line break";
+    if (value.find('\r') != value.npos)
+        return "a carriage return";
+    if (value.find('\0') != value.npos)
+        return "a NUL byte";
     return {};
 }
 
@@ -302,9 +339,12 @@ std::vector<ProfileFile::Range> ProfileFile::FindSections(std::string_view secti
     std::vector<Range> found;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Classified c = Classify(lines_[i].text);
-        if (c.kind != Kind::Header) continue;
-        if (!found.empty() && found.back().end == lines_.size()) found.back().end = i;
-        if (SameName(c.name, section)) found.push_back({i, lines_.size()});
+        if (c.kind != Kind::Header)
+            continue;
+        if (!found.empty() && found.back().end == lines_.size())
+            found.back().end = i;
+        if (SameName(c.name, section))
+            found.push_back({i, lines_.size()});
     }
     return found;
 }
@@ -314,7 +354,8 @@ std::size_t ProfileFile::TrailingRunStart(const Range& range) const {
     std::size_t start = range.end;
     while (start > range.header + 1) {
         const Kind kind = Classify(lines_[start - 1].text).kind;
-        if (kind != Kind::Blank && kind != Kind::Comment) break;
+        if (kind != Kind::Blank && kind != Kind::Comment)
+            break;
         --start;
     }
     return start;
@@ -324,20 +365,24 @@ std::size_t ProfileFile::TrailingRunStart(const Range& range) const {
 // sit right above the next header), so they stay when the section goes.
 std::size_t ProfileFile::OwnedEnd(const Range& range) const {
     for (std::size_t i = TrailingRunStart(range); i < range.end; ++i)
-        if (Classify(lines_[i].text).kind == Kind::Comment) return i;
+        if (Classify(lines_[i].text).kind == Kind::Comment)
+            return i;
     return range.end;
 }
 
 // The file's own line ending for lines we add; LF for a new file.
 std::string ProfileFile::Newline() const {
     for (const Line& line : lines_)
-        if (!line.ending.empty()) return line.ending;
+        if (!line.ending.empty())
+            return line.ending;
     return "\n";
 }
 
 void ProfileFile::InsertLines(std::size_t at, std::vector<Line> lines) {
-    if (lines.empty()) return;
-    if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = Newline();
+    if (lines.empty())
+        return;
+    if (at > 0 && lines_[at - 1].ending.empty())
+        lines_[at - 1].ending = Newline();
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
                   std::make_move_iterator(lines.end()));
 }
@@ -349,9 +394,11 @@ void ProfileFile::EraseLines(std::size_t from, std::size_t to) {
 void ProfileFile::AppendSection(std::string_view section, const Entries& entries) {
     const std::string newline = Newline();
     std::vector<Line> added;
-    if (!lines_.empty() && Classify(lines_.back().text).kind != Kind::Blank) added.push_back({"", newline});
+    if (!lines_.empty() && Classify(lines_.back().text).kind != Kind::Blank)
+        added.push_back({"", newline});
     added.push_back({"[" + std::string(section) + "]", newline});
-    for (const auto& [key, value] : entries) added.push_back({FormatEntry(key, value), newline});
+    for (const auto& [key, value] : entries)
+        added.push_back({FormatEntry(key, value), newline});
     InsertLines(lines_.size(), std::move(added));
 }
 
@@ -360,7 +407,8 @@ std::optional<std::string> ProfileFile::GetString(std::string_view section, std:
     for (const Range& range : FindSections(section)) {
         for (std::size_t i = range.header + 1; i < range.end; ++i) {
             const Classified c = Classify(lines_[i].text);
-            if (c.kind == Kind::Entry && SameName(c.name, key)) return std::string(c.value);
+            if (c.kind == Kind::Entry && SameName(c.name, key))
+                return std::string(c.value);
         }
     }
     return std::nullopt;
@@ -368,12 +416,16 @@ std::optional<std::string> ProfileFile::GetString(std::string_view section, std:
 
 int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
     const std::optional<std::string> text = GetString(section, key);
-    if (!text) return defaultValue;
+    if (!text)
+        return defaultValue;
     std::string_view digits = *text;
     std::size_t first = 0;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);  // from_chars takes no '+'
-    else if (!digits.empty() && digits.front() == '-') first = 1;
-    if (digits.size() <= first || digits[first] < '0' || digits[first] > '9') return defaultValue;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);  // from_chars takes no '+'
+    else if (!digits.empty() && digits.front() == '-')
+        first = 1;
+    if (digits.size() <= first || digits[first] < '0' || digits[first] > '9')
+        return defaultValue;
     int value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     (void)end;  // trailing text after the digits is ignored
@@ -381,13 +433,16 @@ int ProfileFile::GetInt(std::string_view section, std::string_view key, int defa
 }
 
 bool ProfileFile::ReplaceSection(std::string_view section, const Entries& entries) {
-    if (!IsWritableSectionName(section)) return false;
+    if (!IsWritableSectionName(section))
+        return false;
     for (const auto& [key, value] : entries)
-        if (!IsWritableKey(key) || !IsWritableValue(value)) return false;
+        if (!IsWritableKey(key) || !IsWritableValue(value))
+            return false;
 
     std::vector<Range> found = FindSections(section);
     if (entries.empty()) {
-        for (auto it = found.rbegin(); it != found.rend(); ++it) EraseLines(it->header, OwnedEnd(*it));
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            EraseLines(it->header, OwnedEnd(*it));
         return true;
     }
     if (found.empty()) {
@@ -400,30 +455,36 @@ bool ProfileFile::ReplaceSection(std::string_view section, const Entries& entrie
     Entries current;
     for (std::size_t i = first.header + 1; i < first.end; ++i) {
         const Classified c = Classify(lines_[i].text);
-        if (c.kind != Kind::Entry) continue;
+        if (c.kind != Kind::Entry)
+            continue;
         entryLines.push_back(i);
         current.emplace_back(std::string(c.name), std::string(c.value));
     }
     // Writing what is already there would only reformat the user's lines.
     const auto same = [](const auto& a, const auto& b) { return SameName(a.first, b.first) && a.second == b.second; };
-    if (found.size() == 1 && std::equal(current.begin(), current.end(), entries.begin(), entries.end(), same)) return true;
+    if (found.size() == 1 && std::equal(current.begin(), current.end(), entries.begin(), entries.end(), same))
+        return true;
 
     // A section named twice is merged into its first place; the later copies are dropped, so
     // the file reads the same here as under the Windows calls, which only see the first one.
-    for (std::size_t k = found.size(); k-- > 1;) EraseLines(found[k].header, OwnedEnd(found[k]));
+    for (std::size_t k = found.size(); k-- > 1;)
+        EraseLines(found[k].header, OwnedEnd(found[k]));
 
     // New entries go where the old ones began; comments and other lines of the section stay.
     const std::size_t insertAt = entryLines.empty() ? TrailingRunStart(first) : entryLines.front();
-    for (auto it = entryLines.rbegin(); it != entryLines.rend(); ++it) EraseLines(*it, *it + 1);
+    for (auto it = entryLines.rbegin(); it != entryLines.rend(); ++it)
+        EraseLines(*it, *it + 1);
     const std::string newline = Newline();
     std::vector<Line> added;
-    for (const auto& [key, value] : entries) added.push_back({FormatEntry(key, value), newline});
+    for (const auto& [key, value] : entries)
+        added.push_back({FormatEntry(key, value), newline});
     InsertLines(insertAt, std::move(added));
     return true;
 }
 
 bool ProfileFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
-    if (!IsWritableSectionName(section) || !IsWritableKey(key) || !IsWritableValue(value)) return false;
+    if (!IsWritableSectionName(section) || !IsWritableKey(key) || !IsWritableValue(value))
+        return false;
     const std::vector<Range> found = FindSections(section);
     if (found.empty()) {
         AppendSection(section, {{std::string(key), std::string(value)}});
@@ -432,15 +493,18 @@ bool ProfileFile::SetString(std::string_view section, std::string_view key, std:
     for (const Range& range : found) {
         for (std::size_t i = range.header + 1; i < range.end; ++i) {
             const Classified c = Classify(lines_[i].text);
-            if (c.kind != Kind::Entry || !SameName(c.name, key)) continue;
-            if (c.value != value) lines_[i].text = FormatEntry(key, value);  // keeps the line ending
+            if (c.kind != Kind::Entry || !SameName(c.name, key))
+                continue;
+            if (c.value != value)
+                lines_[i].text = FormatEntry(key, value);  // keeps the line ending
             return true;
         }
     }
     const Range& first = found.front();
     std::size_t insertAt = TrailingRunStart(first);
     for (std::size_t i = first.header + 1; i < first.end; ++i)
-        if (Classify(lines_[i].text).kind == Kind::Entry) insertAt = i + 1;
+        if (Classify(lines_[i].text).kind == Kind::Entry)
+            insertAt = i + 1;
     InsertLines(insertAt, {{FormatEntry(key, value), Newline()}});
     return true;
 }
@@ -457,14 +521,16 @@ void ProfileFile::RemoveKey(std::string_view section, std::string_view key) {
     for (auto range = found.rbegin(); range != found.rend(); ++range) {
         for (std::size_t i = range->end; i-- > range->header + 1;) {
             const Classified c = Classify(lines_[i].text);
-            if (c.kind == Kind::Entry && SameName(c.name, key)) EraseLines(i, i + 1);
+            if (c.kind == Kind::Entry && SameName(c.name, key))
+                EraseLines(i, i + 1);
         }
     }
 }
 
 std::string ProfileFile::Serialize() const {
     std::string out;
-    if (byteOrderMark_) out += kByteOrderMark;
+    if (byteOrderMark_)
+        out += kByteOrderMark;
     for (const Line& line : lines_) {
         out += line.text;
         out += line.ending;
@@ -476,19 +542,24 @@ bool ProfileFile::Save(const fs::path& path, std::string& error) const {
     error.clear();
     if (!CanSave()) {
         const std::string what = path == unreadablePath_ ? std::string("it") : QuotedPath(unreadablePath_.native());
-        error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what + " could not be read, so it is left as it is";
+        error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what +
+                " could not be read, so it is left as it is";
         return false;
     }
-    return Update(path, [this](ProfileFile& profile, std::string&) {
-        profile = *this;
-        return true;
-    }, error);
+    return Update(
+        path,
+        [this](ProfileFile& profile, std::string&) {
+            profile = *this;
+            return true;
+        },
+        error);
 }
 
 bool ProfileFile::Update(const fs::path& path, const Change& change, std::string& error) {
     error.clear();
     fs::path target;
-    if (!MayWrite(path, target, error)) return false;
+    if (!MayWrite(path, target, error))
+        return false;
 
     AtomicWriteOptions options;
     options.missingFolders = MissingFolders::CreatePrivate;
@@ -526,10 +597,12 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
             if (::lstat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
                 continue;  // replaced while we waited: the lock is on a file no longer there
             // Only a lock tells that no other save is under way, whose temporary this could be.
-            if (lock == LockResult::Locked) RemoveLeftoverTemporaries(target);
+            if (lock == LockResult::Locked)
+                RemoveLeftoverTemporaries(target);
             std::string data;
             if (const std::string reason = ReadText(file.Get(), data); !reason.empty()) {
-                error = "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
+                error =
+                    "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
                 return false;
             }
             profile = Parse(data);
@@ -540,8 +613,10 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
             return false;
         }
         AtomicWriteFailure failure;
-        if (WriteFileAtomically(target, profile.Serialize(), options, failure)) return true;
-        if (failure.step == AtomicWriteStep::AlreadyThere) continue;
+        if (WriteFileAtomically(target, profile.Serialize(), options, failure))
+            return true;
+        if (failure.step == AtomicWriteStep::AlreadyThere)
+            continue;
         error = SaveError(path, failure.what, failure.error);
         return false;
     }

@@ -22,8 +22,8 @@ public:
     bool WriteList(ProfileFile& profile, std::string& error) const;
 
     // `added` (newest first) before `listed`, each path once, at most `size` of them.
-    static std::vector<std::string> Merged(const std::vector<std::string>& added, const std::vector<std::string>& listed,
-                                           size_t size);
+    static std::vector<std::string> Merged(const std::vector<std::string>& added,
+                                           const std::vector<std::string>& listed, size_t size);
 
 private:
     std::vector<std::string> Listed(const ProfileFile& profile) const;

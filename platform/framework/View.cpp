@@ -11,6 +11,7 @@ const CRuntimeClass* CView::ThisClass() {
 }
 const CRuntimeClass* CView::GetRuntimeClass() const { return ThisClass(); }
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CView, CWnd)
     WmCreate(&CView::OnCreate),
     WmPaint(&CView::OnPaint),
@@ -20,8 +21,9 @@ GYROLITH_BEGIN_MESSAGE_MAP(CView, CWnd)
     UpdateCommandUI(ID_PREV_PANE, &CView::OnUpdateNextPaneMenu),
     Command(ID_PREV_PANE, &CView::OnNextPaneCmd),
 GYROLITH_END_MESSAGE_MAP(CWnd)
+    // clang-format on
 
-CView::~CView() {
+    CView::~CView() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }

@@ -16,8 +16,10 @@ namespace {
 CWinApp* g_app = nullptr;
 }  // namespace
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
+// clang-format on
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName) {
@@ -105,8 +107,8 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     std::string damage;
     m_savedPlacement = ReadFramePlacement(m_profile, damage);
     if (!damage.empty())
-        std::cerr << m_strExeName << ": the profile's [" << kFramePlacementSection << "] section is damaged ("
-                  << damage << "); the window opens at its default size and place\n";
+        std::cerr << m_strExeName << ": the profile's [" << kFramePlacementSection << "] section is damaged (" << damage
+                  << "); the window opens at its default size and place\n";
 }
 
 void CWinApp::SaveStdProfileSettings() {
@@ -165,11 +167,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     const char* name = m_strExeName.c_str();
     switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-        OnFileNew();
-        return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
         std::fprintf(stderr, "%s: printing is not supported; nothing was printed\n", name);
@@ -183,8 +182,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         std::fprintf(stderr, "%s: no file type or service is registered; nothing to unregister\n", name);
         m_nStartFailureStatus = 0;
         return FALSE;
-    case CCommandLineInfo::FileNothing:
-        return TRUE;
+    case CCommandLineInfo::FileNothing: return TRUE;
     }
     return FALSE;
 }
@@ -232,20 +230,21 @@ int AfxWinMain(int argc, char** argv) {
             return 0;
         }
         if (argument == "--help") {
-            std::printf("Usage: %s [OPTION] [FILE]\n"
-                        "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
-                        "recent-file list.\n\n"
-                        "      --help     display this help and exit\n"
-                        "      --version  output version information and exit\n\n"
-                        "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
-                        "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
-                        "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"
-                        "gyrolith(1)) are taken as it documents them, with one dash or two.\n",
-                        app->m_pszExeName);
+            std::printf(
+                "Usage: %s [OPTION] [FILE]\n"
+                "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
+                "recent-file list.\n\n"
+                "      --help     display this help and exit\n"
+                "      --version  output version information and exit\n\n"
+                "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
+                "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
+                "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"
+                "gyrolith(1)) are taken as it documents them, with one dash or two.\n",
+                app->m_pszExeName);
             return 0;
         }
-        std::fprintf(stderr, "%s: unrecognized option '%s'\nTry '%s --help' for more information.\n",
-                     app->m_pszExeName, argument.c_str(), app->m_pszExeName);
+        std::fprintf(stderr, "%s: unrecognized option '%s'\nTry '%s --help' for more information.\n", app->m_pszExeName,
+                     argument.c_str(), app->m_pszExeName);
         return 2;
     }
     // Everything the platform holds goes with this object, before the

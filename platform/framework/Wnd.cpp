@@ -12,8 +12,10 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CWnd, CCmdTarget, false)
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
+// clang-format on
 
 CWnd::~CWnd() {
     // A handler may destroy its own window; the WindowProc that called it
@@ -107,16 +109,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (message == WM_NCDESTROY) {
         OnNcDestroy();  // may delete this
-    } else try {
-        if (!OnWndMsg(message, wParam, lParam, &result))
-            result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        result = ReportHandlerFailure(message, "Out of memory.", deleted);
-    } catch (const std::exception& error) {
-        result = ReportHandlerFailure(message, error.what(), deleted);
-    } catch (...) {
-        result = ReportHandlerFailure(message, nullptr, deleted);
-    }
+    } else
+        try {
+            if (!OnWndMsg(message, wParam, lParam, &result))
+                result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
+        } catch (const std::bad_alloc&) {
+            result = ReportHandlerFailure(message, "Out of memory.", deleted);
+        } catch (const std::exception& error) {
+            result = ReportHandlerFailure(message, error.what(), deleted);
+        } catch (...) {
+            result = ReportHandlerFailure(message, nullptr, deleted);
+        }
     if (deleted) {
         // Tell the callers further up the stack, which handle messages of
         // the same, now deleted, object.

@@ -108,10 +108,21 @@ private:
         // Everything not named here is left to the library's defaults, which
         // ask for no minimum size; a transparent pixel and a caveat do not
         // keep a configuration from being a format.
-        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,   GLX_RGBA_BIT,
-                                  GLX_X_RENDERABLE,  True,           GLX_DOUBLEBUFFER,  doubleBuffer,
-                                  GLX_STEREO,        stereo,         GLX_TRANSPARENT_TYPE, int(GLX_DONT_CARE),
-                                  GLX_CONFIG_CAVEAT, int(GLX_DONT_CARE), None};
+        const int attributes[] = {GLX_DRAWABLE_TYPE,
+                                  GLX_WINDOW_BIT,
+                                  GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_X_RENDERABLE,
+                                  True,
+                                  GLX_DOUBLEBUFFER,
+                                  doubleBuffer,
+                                  GLX_STEREO,
+                                  stereo,
+                                  GLX_TRANSPARENT_TYPE,
+                                  int(GLX_DONT_CARE),
+                                  GLX_CONFIG_CAVEAT,
+                                  int(GLX_DONT_CARE),
+                                  None};
         int count = 0;
         GLXFBConfig* chosen = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
         std::vector<GLXFBConfig> configs(chosen, chosen + (chosen ? count : 0));

@@ -102,7 +102,7 @@ std::string WhyNoDriver(const std::string& vendor) {
         }
         const char* error = dlerror();
         const std::string why = error ? error : "unknown error";
-        struct statvfs fs{};
+        struct statvfs fs {};
         if (OutOfMemory(why) && statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
             return "the OpenGL driver " + path + " cannot be loaded: its file system is mounted noexec";
         if (OutOfMemory(why))

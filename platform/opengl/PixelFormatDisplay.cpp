@@ -6,8 +6,8 @@
 #include <utility>
 
 bool PassesHardRules(const PIXELFORMATDESCRIPTOR& f, const PIXELFORMATDESCRIPTOR& request) {
-    const DWORD required = request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
-                                              PFD_SUPPORT_GDI);
+    const DWORD required =
+        request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI);
     if ((f.dwFlags & required) != required || f.iPixelType != request.iPixelType)
         return false;
     if (!(request.dwFlags & PFD_DOUBLEBUFFER_DONTCARE) &&
@@ -28,10 +28,9 @@ int BestCandidate(const std::vector<NumberedFormat>& candidates, const PIXELFORM
     std::tuple<std::pair<int, int>, std::pair<int, int>, std::pair<int, int>, std::pair<int, int>> bestScore;
     for (const NumberedFormat& candidate : candidates) {
         const PIXELFORMATDESCRIPTOR& f = candidate.format;
-        auto score = std::make_tuple(distance(f.cColorBits, request.cColorBits),
-                                     distance(f.cDepthBits, request.cDepthBits),
-                                     distance(f.cAlphaBits, request.cAlphaBits),
-                                     distance(f.cStencilBits, request.cStencilBits));
+        auto score =
+            std::make_tuple(distance(f.cColorBits, request.cColorBits), distance(f.cDepthBits, request.cDepthBits),
+                            distance(f.cAlphaBits, request.cAlphaBits), distance(f.cStencilBits, request.cStencilBits));
         if (best == 0 || score < bestScore) {
             best = candidate.number;
             bestScore = score;

@@ -11,20 +11,15 @@ namespace {
 // by its bits, so every distinct double (NaN included) has a key of its own.
 constexpr char kKitLists = 0;
 
-ContextListKey KeyFor(AuxShape shape, AuxStyle style, GLdouble size)
-{
+ContextListKey KeyFor(AuxShape shape, AuxStyle style, GLdouble size) {
     return {&kKitLists, std::uint64_t(shape) * 2 + std::uint64_t(style), std::bit_cast<std::uint64_t>(size)};
 }
 
-void EmitVertex(const SolidVertex& v, GLdouble size)
-{
-    glVertex3d(v.x * size, v.y * size, v.z * size);
-}
+void EmitVertex(const SolidVertex& v, GLdouble size) { glVertex3d(v.x * size, v.y * size, v.z * size); }
 
 // Scaling the vertices ourselves, not through the matrix, keeps the normals at
 // unit length with GL_NORMALIZE off.
-void DrawFilled(const SolidGeometry& solid, GLdouble size)
-{
+void DrawFilled(const SolidGeometry& solid, GLdouble size) {
     const bool onePrimitivePerFace = solid.filledPrimitive == GL_POLYGON;
     if (!onePrimitivePerFace)
         glBegin(solid.filledPrimitive);
@@ -44,8 +39,7 @@ void DrawFilled(const SolidGeometry& solid, GLdouble size)
 
 // Every face outlined on its own with its own normal, so the lines are lit like
 // the faces they bound and each edge is drawn twice.
-void DrawWire(const SolidGeometry& solid, GLdouble size)
-{
+void DrawWire(const SolidGeometry& solid, GLdouble size) {
     for (std::size_t face = 0; face < solid.FaceCount(); ++face) {
         const SolidVertex n = solid.FaceNormal(face);
         glBegin(GL_LINE_LOOP);
@@ -56,8 +50,7 @@ void DrawWire(const SolidGeometry& solid, GLdouble size)
     }
 }
 
-void Draw(AuxShape shape, AuxStyle style, GLdouble size)
-{
+void Draw(AuxShape shape, AuxStyle style, GLdouble size) {
     const SolidGeometry& solid = SolidGeometryFor(shape);
     if (style == AuxStyle::Solid)
         DrawFilled(solid, size);
@@ -65,8 +58,7 @@ void Draw(AuxShape shape, AuxStyle style, GLdouble size)
         DrawWire(solid, size);
 }
 
-void DrawCached(AuxShape shape, AuxStyle style, GLdouble size)
-{
+void DrawCached(AuxShape shape, AuxStyle style, GLdouble size) {
     const ContextListKey key = KeyFor(shape, style, size);
     if (const GLuint list = FindContextList(key)) {
         glCallList(list);
@@ -86,10 +78,9 @@ void DrawCached(AuxShape shape, AuxStyle style, GLdouble size)
         glDeleteLists(list, 1);  // a context the platform did not make keeps nothing
 }
 
-} // namespace
+}  // namespace
 
-GLuint AuxShapeListFor(AuxShape shape, AuxStyle style, GLdouble size)
-{
+GLuint AuxShapeListFor(AuxShape shape, AuxStyle style, GLdouble size) {
     return FindContextList(KeyFor(shape, style, size));
 }
 

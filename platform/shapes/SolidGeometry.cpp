@@ -9,6 +9,7 @@ namespace {
 // The vertex sets and orientations the program's pictures were made with; the
 // cube is sized by its edge, the others have (about) unit circumradius.
 
+// clang-format off
 constexpr double kTetra = 0.5773502691896258; // 1 / sqrt(3)
 constexpr std::array<SolidVertex, 4> kTetrahedronVertices{{
     {kTetra, kTetra, kTetra},
@@ -151,11 +152,11 @@ constexpr std::array<SolidGeometry, 5> kSolids{{
     {AuxShape::Dodecahedron, kDodecahedronVertices, kDodecahedronFaces, 5, GL_POLYGON},
     {AuxShape::Icosahedron, kIcosahedronVertices, kIcosahedronFaces, 3, GL_TRIANGLES},
 }};
+// clang-format on
 
-} // namespace
+}  // namespace
 
-SolidVertex SolidGeometry::FaceNormal(std::size_t face) const
-{
+SolidVertex SolidGeometry::FaceNormal(std::size_t face) const {
     // Newell's method: the summed cross products of a counter-clockwise loop
     // point out of the solid, whatever vertex the loop starts at.
     const auto loop = Face(face);
@@ -172,14 +173,10 @@ SolidVertex SolidGeometry::FaceNormal(std::size_t face) const
     return {n.x / length, n.y / length, n.z / length};
 }
 
-const SolidGeometry& SolidGeometryFor(AuxShape shape)
-{
+const SolidGeometry& SolidGeometryFor(AuxShape shape) {
     const auto& solid = kSolids[static_cast<std::size_t>(shape)];
     assert(solid.shape == shape);
     return solid;
 }
 
-std::span<const SolidGeometry> AllSolidGeometries()
-{
-    return kSolids;
-}
+std::span<const SolidGeometry> AllSolidGeometries() { return kSolids; }

@@ -22,13 +22,12 @@ struct SolidVertex {
 struct SolidGeometry {
     AuxShape shape;
     std::span<const SolidVertex> vertices;
-    std::span<const std::uint8_t> faceIndices; // faceSize indices per face, faces back to back
+    std::span<const std::uint8_t> faceIndices;  // faceSize indices per face, faces back to back
     std::size_t faceSize;
-    GLenum filledPrimitive; // GL_TRIANGLES, GL_QUADS, or GL_POLYGON drawn once per face
+    GLenum filledPrimitive;  // GL_TRIANGLES, GL_QUADS, or GL_POLYGON drawn once per face
 
     std::size_t FaceCount() const { return faceIndices.size() / faceSize; }
-    std::span<const std::uint8_t> Face(std::size_t face) const
-    {
+    std::span<const std::uint8_t> Face(std::size_t face) const {
         return faceIndices.subspan(face * faceSize, faceSize);
     }
     // Unit outward normal of a face; the kit never enables GL_NORMALIZE, so it

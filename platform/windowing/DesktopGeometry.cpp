@@ -66,8 +66,7 @@ std::optional<QMargins> FrameExtentsOf(QWindow* window) {
     message.xclient.window = id;
     message.xclient.message_type = request;
     message.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &message);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(display);
     // The manager answers by setting the property; one that has not
     // answered within a few frames is taken to have none to give.
@@ -76,8 +75,8 @@ std::optional<QMargins> FrameExtentsOf(QWindow* window) {
         int format = 0;
         unsigned long count = 0, left = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left,
-                               &data) == Success &&
+        if (XGetWindowProperty(display, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &left, &data) ==
+                Success &&
             data && format == 32 && count == 4) {
             const long* values = reinterpret_cast<const long*>(data);
             const qreal ratio = window->devicePixelRatio();

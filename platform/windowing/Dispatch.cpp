@@ -30,16 +30,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (record && record->kind == WindowKind::Control)
         return ControlProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    default:
-        return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    default: return 0;
     }
 }
 

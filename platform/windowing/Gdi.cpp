@@ -105,8 +105,8 @@ HPALETTE CreatePalette(const LOGPALETTE* description) {
     PaletteModel* model = Palettes();
     if (!model || !description || description->palVersion != 0x300 || description->palNumEntries == 0)
         return nullptr;
-    HPALETTE palette = model->Create(std::vector<PALETTEENTRY>(
-        description->palPalEntry, description->palPalEntry + description->palNumEntries));
+    HPALETTE palette = model->Create(
+        std::vector<PALETTEENTRY>(description->palPalEntry, description->palPalEntry + description->palNumEntries));
     NoteCall([&] { return "CreatePalette " + std::to_string(description->palNumEntries); });
     return palette;
 }

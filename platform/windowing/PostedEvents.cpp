@@ -19,7 +19,6 @@ bool WindowEvents::event(QEvent* event) {
         SendMessage(hwnd_, posted->message, posted->wParam, posted->lParam);
         return true;
     }
-    default:
-        return QObject::event(event);
+    default: return QObject::event(event);
     }
 }

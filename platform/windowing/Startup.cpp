@@ -119,4 +119,3 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
                      });
     return PlatformStart::Ready;
 }
-

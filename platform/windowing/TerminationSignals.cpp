@@ -98,12 +98,12 @@ void WatchTerminationSignals(WindowSystem::State& system) {
     QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [&system] { OnSignalPipe(system); });
     watch.notifier = std::move(notifier);
     g_signalPipe.store(watch.pipe[1]);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = NoteTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : kSignals) {
-        struct sigaction previous{};
+        struct sigaction previous {};
         if (sigaction(number, &action, &previous) == 0)
             watch.previous.emplace_back(number, previous);
     }
@@ -114,7 +114,7 @@ void StopWatchingTerminationSignals(WindowSystem::State& system) {
     // A program that a signal asked to end is on its way out: a further
     // signal, however late in the exit, changes nothing, and the exit status
     // stays the clean one. Otherwise the earlier handlers come back.
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     for (const auto& [number, previous] : watch.previous)

@@ -46,7 +46,8 @@ std::optional<TimerSchedule::Key> TimerSchedule::FirstDue(HWND hwnd, Micros now)
     std::optional<Key> first;
     std::uint64_t firstOrder = 0;
     for (const auto& [key, timer] : timers_)
-        if ((!hwnd || key.hwnd == hwnd) && (timer.pending || now >= timer.next) && (!first || timer.order < firstOrder)) {
+        if ((!hwnd || key.hwnd == hwnd) && (timer.pending || now >= timer.next) &&
+            (!first || timer.order < firstOrder)) {
             first = key;
             firstOrder = timer.order;
         }

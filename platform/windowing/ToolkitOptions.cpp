@@ -25,14 +25,30 @@ struct ToolkitOption {
 // (the -geometry, -title and -icon aliases, -display, -name, -visual and
 // the grab switches).
 constexpr ToolkitOption kToolkitOptions[] = {
-    {"-platform", Takes::Next},       {"-platformpluginpath", Takes::Next}, {"-platformtheme", Takes::Next},
-    {"-plugin", Takes::Next},         {"-qwindowgeometry", Takes::Next},    {"-qwindowicon", Takes::Next},
-    {"-qwindowtitle", Takes::Next},   {"-session", Takes::Next},            {"-reverse", Takes::Nothing},
-    {"-testability", Takes::Nothing}, {"-style", Takes::NextOrEquals},      {"-stylesheet", Takes::NextOrEquals},
-    {"-widgetcount", Takes::Nothing}, {"-qmljsdebugger", Takes::NextOrEquals}, {"-qdevel", Takes::Nothing},
-    {"-qdebug", Takes::Nothing},      {"-display", Takes::Next},            {"-geometry", Takes::Next},
-    {"-title", Takes::Next},          {"-icon", Takes::Next},               {"-name", Takes::Next},
-    {"-visual", Takes::Next},         {"-nograb", Takes::Nothing},          {"-dograb", Takes::Nothing},
+    {"-platform", Takes::Next},
+    {"-platformpluginpath", Takes::Next},
+    {"-platformtheme", Takes::Next},
+    {"-plugin", Takes::Next},
+    {"-qwindowgeometry", Takes::Next},
+    {"-qwindowicon", Takes::Next},
+    {"-qwindowtitle", Takes::Next},
+    {"-session", Takes::Next},
+    {"-reverse", Takes::Nothing},
+    {"-testability", Takes::Nothing},
+    {"-style", Takes::NextOrEquals},
+    {"-stylesheet", Takes::NextOrEquals},
+    {"-widgetcount", Takes::Nothing},
+    {"-qmljsdebugger", Takes::NextOrEquals},
+    {"-qdevel", Takes::Nothing},
+    {"-qdebug", Takes::Nothing},
+    {"-display", Takes::Next},
+    {"-geometry", Takes::Next},
+    {"-title", Takes::Next},
+    {"-icon", Takes::Next},
+    {"-name", Takes::Next},
+    {"-visual", Takes::Next},
+    {"-nograb", Takes::Nothing},
+    {"-dograb", Takes::Nothing},
 };
 
 // The option an argument names, and whether it carries its value after "=";

@@ -68,7 +68,6 @@ struct WindowSystem::State {
 // The live window system's state, or null when none lives.
 WindowSystem::State* LiveWindowSystem();
 
-
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals(WindowSystem::State& system);
 // Puts the signal handlers back and closes the pipe.

@@ -69,19 +69,14 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
     WindowRecord* parent = RecordOf(params.parent);
     QWidget* parentWidget = parent ? parent->widget.data() : nullptr;
     switch (params.kind) {
-    case WindowKind::Frame:
-        CreateFrameWidget(*record, params);
-        break;
+    case WindowKind::Frame: CreateFrameWidget(*record, params); break;
     case WindowKind::View:
         StartupStepDone(StartupStep::ViewMade);
         CreateViewWidgets(*record, parentWidget);
         break;
-    case WindowKind::ToolBar:
-        CreateToolBarWidget(*record, parentWidget);
-        break;
+    case WindowKind::ToolBar: CreateToolBarWidget(*record, parentWidget); break;
     case WindowKind::Dialog:
-    case WindowKind::Control:
-        break;  // built by DialogBoxIndirect
+    case WindowKind::Control: break;  // built by DialogBoxIndirect
     }
 
     if (record->sink)

@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 
 #include "app/Resource.h"
-#include "platform/windowing/Dialogs.h"
 #include "platform/framework/Resources.h"
+#include "platform/windowing/Dialogs.h"
 #include "platform/windowing/WindowWidgets.h"
 
 #include <QAbstractButton>
@@ -110,7 +110,9 @@ Opened CheckDialog(UINT id, const std::function<void()>& open) {
 
         const QRect inside = dialog->rect();
         // Where a control is in the dialog, whichever widget holds it.
-        const auto placed = [dialog](QWidget* widget) { return QRect(widget->mapTo(dialog, QPoint()), widget->size()); };
+        const auto placed = [dialog](QWidget* widget) {
+            return QRect(widget->mapTo(dialog, QPoint()), widget->size());
+        };
         for (const auto& [i, widget] : widgets) {
             const DialogControl& control = controls[i];
             const std::string name = control.text ? control.text : "picture";

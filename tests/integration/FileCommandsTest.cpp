@@ -8,11 +8,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -41,4 +41,3 @@ TEST_F(Startup, FirstFrameShowsTheLitTetrahedronAndTheSpinWaitsForStart) {
     Pump(100);
     EXPECT_FLOAT_EQ(View()->m_renderer.m_fSpinAngle, before);
 }
-

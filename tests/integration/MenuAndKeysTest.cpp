@@ -8,11 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -56,10 +56,8 @@ protected:
 using State = std::tuple<int, int, int, float, float, bool, BOOL, std::string, std::string, std::string>;
 State Snapshot() {
     CGyrolithDoc* d = Document();
-    return {d->m_nSolid,         d->m_nDirection,  d->m_nAxis,
-            d->m_fAxisDistance,  d->m_fCameraDistance, d->m_bWired,
-            View()->m_bSpinning, d->GetPathName(), d->GetTitle(),
-            GetWindowText(Frame()->m_hWnd)};
+    return {d->m_nSolid, d->m_nDirection,     d->m_nAxis,       d->m_fAxisDistance, d->m_fCameraDistance,
+            d->m_bWired, View()->m_bSpinning, d->GetPathName(), d->GetTitle(),      GetWindowText(Frame()->m_hWnd)};
 }
 
 // The item's text, and the key the menu shows for it after a tab.
@@ -67,7 +65,8 @@ std::string Describe(const QAction* item) {
     if (item->isSeparator())
         return "-";
     const QString key = item->shortcut().toString(QKeySequence::PortableText);
-    return (item->menu() ? "popup " : "") + item->text().toStdString() + (key.isEmpty() ? "" : "\t" + key.toStdString());
+    return (item->menu() ? "popup " : "") + item->text().toStdString() +
+           (key.isEmpty() ? "" : "\t" + key.toStdString());
 }
 
 }  // namespace
@@ -84,9 +83,15 @@ TEST_F(MenuAndKeys, MenuBarHoldsThePopupASeparatorAndStart) {
     std::vector<std::string> items;
     for (QAction* item : Popup()->actions())
         items.push_back(Describe(item));
-    const std::vector<std::string> expected = {"&Tetrahedron\tCtrl+1", "&Hexahedron\tCtrl+2", "&Octahedron\tCtrl+3",
-                                               "&Dodecahedron\tCtrl+4", "&Icosahedron\tCtrl+5", "-",
-                                               "&Settings\tCtrl+P", "-", "About"};
+    const std::vector<std::string> expected = {"&Tetrahedron\tCtrl+1",
+                                               "&Hexahedron\tCtrl+2",
+                                               "&Octahedron\tCtrl+3",
+                                               "&Dodecahedron\tCtrl+4",
+                                               "&Icosahedron\tCtrl+5",
+                                               "-",
+                                               "&Settings\tCtrl+P",
+                                               "-",
+                                               "About"};
     EXPECT_EQ(items, expected);
     for (QAction* item : Popup()->actions())
         EXPECT_EQ(item->menu(), nullptr) << Describe(item);
@@ -156,11 +161,21 @@ TEST_F(MenuAndKeys, AcceleratorsWorkFromTheFrameAndFromTheView) {
         Document()->m_bWired = true;
         const State before = Snapshot();
         const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> inert = {
-            {Qt::Key_A, ctrl},          {Qt::Key_F1, ctrl},         {Qt::Key_F2, ctrl},
-            {Qt::Key_F3, ctrl},         {Qt::Key_C, ctrl},          {Qt::Key_V, ctrl},
-            {Qt::Key_X, ctrl},          {Qt::Key_Z, ctrl},          {Qt::Key_Insert, ctrl},
-            {Qt::Key_Insert, shift},    {Qt::Key_Delete, shift},    {Qt::Key_Backspace, alt},
-            {Qt::Key_F6, Qt::NoModifier}, {Qt::Key_F6, shift},      {Qt::Key_N, ctrl},
+            {Qt::Key_A, ctrl},
+            {Qt::Key_F1, ctrl},
+            {Qt::Key_F2, ctrl},
+            {Qt::Key_F3, ctrl},
+            {Qt::Key_C, ctrl},
+            {Qt::Key_V, ctrl},
+            {Qt::Key_X, ctrl},
+            {Qt::Key_Z, ctrl},
+            {Qt::Key_Insert, ctrl},
+            {Qt::Key_Insert, shift},
+            {Qt::Key_Delete, shift},
+            {Qt::Key_Backspace, alt},
+            {Qt::Key_F6, Qt::NoModifier},
+            {Qt::Key_F6, shift},
+            {Qt::Key_N, ctrl},
         };
         for (auto [key, modifiers] : inert) {
             target.press(key, modifiers);

@@ -161,7 +161,9 @@ TEST(TrueColourPalette, NoPaletteIsCreatedSelectedOrRealizedAndNoneIsSelectedBac
     ASSERT_TRUE(StartProgram());
     Pump(100);
     auto trace = TakeCallTrace();
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& s) { return s.starts_with("CreatePalette"); }), 0);
+    EXPECT_EQ(
+        std::count_if(trace.begin(), trace.end(), [](const std::string& s) { return s.starts_with("CreatePalette"); }),
+        0);
     EXPECT_EQ(CountOf(trace, "SelectPalette"), 0);
     // The frame may realize its view's empty palette on activation; the
     // view's set-up itself realizes nothing.

@@ -100,9 +100,18 @@ Box Projected(const Scene& s, int width, int height) {
     for (const SolidVertex& v : SolidGeometryFor(AuxShape(s.solid - 1)).vertices) {
         double x = v.x, y = v.y, z = v.z;
         switch (s.axis) {
-        case 0: y += d; std::tie(y, z) = std::pair(c * y - sn * z, sn * y + c * z); break;
-        case 1: x += d; std::tie(x, z) = std::pair(c * x + sn * z, -sn * x + c * z); break;
-        case 2: y += d; std::tie(x, y) = std::pair(c * x - sn * y, sn * x + c * y); break;
+        case 0:
+            y += d;
+            std::tie(y, z) = std::pair(c * y - sn * z, sn * y + c * z);
+            break;
+        case 1:
+            x += d;
+            std::tie(x, z) = std::pair(c * x + sn * z, -sn * x + c * z);
+            break;
+        case 2:
+            y += d;
+            std::tie(x, y) = std::pair(c * x - sn * y, sn * x + c * y);
+            break;
         default: break;
         }
         z -= 5.0;
@@ -164,8 +173,8 @@ TEST_F(Rendering, EachShapeIsCompiledOnceInTheFrameThatFirstDrawsItAndLooksTheSa
 }
 
 TEST_F(Rendering, EverySolidFilledAndWiredSpansTheProjectionOfItsVertices) {
-    const Scene transforms[] = {kStart, {1, false, 1, 1, 10.0f, 30.0f}, {1, false, 0, 2, 5.0f, -75.0f},
-                                {1, false, 1, 0, 0.0f, 123.0f}};
+    const Scene transforms[] = {
+        kStart, {1, false, 1, 1, 10.0f, 30.0f}, {1, false, 0, 2, 5.0f, -75.0f}, {1, false, 1, 0, 0.0f, 123.0f}};
     for (int solid = 1; solid <= 5; ++solid)
         for (Scene t : transforms) {
             SCOPED_TRACE(testing::Message() << "solid " << solid << " axis " << t.axis << " angle " << t.angle);

@@ -128,9 +128,10 @@ TEST_F(Restart, TwentyStartsAndClosesDrawTheSameFirstFrameAndLeaveNothingBehind)
         EXPECT_TRUE(WindowsOf(client).empty()) << Describe(WindowsOf(client));
     }
     const long growth = HeapInUseKiB() - heapAfterFifth;
-    std::printf("heap in use after cycle 5: %ld KiB, after cycle %d: %ld KiB, growth %ld KiB; "
-                "peak RSS after cycle 5: %ld KiB, after cycle %d: %ld KiB\n",
-                heapAfterFifth, kCycles, heapAfterFifth + growth, growth, peakAfterFifth, kCycles, PeakRssKiB());
+    std::printf(
+        "heap in use after cycle 5: %ld KiB, after cycle %d: %ld KiB, growth %ld KiB; "
+        "peak RSS after cycle 5: %ld KiB, after cycle %d: %ld KiB\n",
+        heapAfterFifth, kCycles, heapAfterFifth + growth, growth, peakAfterFifth, kCycles, PeakRssKiB());
     // The sanitizer's allocator keeps its own books; the plain build measures.
     // The GL driver, loaded once for the process, keeps some 30 KiB of every
     // context made in it (reachable from its own state, so no leak report

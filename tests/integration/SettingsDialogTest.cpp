@@ -97,8 +97,10 @@ TEST_F(SettingsDialog, OpensWithTheDocumentsValuesAndFocusOnOK) {
         EXPECT_EQ(Control<QLineEdit>(dialog, IDC_CAMERA_DISTANCE)->text().toStdString(), "50");
         EXPECT_EQ(Control<QLineEdit>(dialog, IDC_AXIS_DISTANCE)->text().toStdString(), "10");
         EXPECT_FALSE(Control<QAbstractButton>(dialog, IDC_WIRED)->isChecked());
-        const std::pair<int, bool> radios[] = {{IDC_AXIS_OX, true},    {IDC_AXIS_OY, false},
-                                               {IDC_AXIS_OZ, false},   {IDC_CLOCKWISE, true},
+        const std::pair<int, bool> radios[] = {{IDC_AXIS_OX, true},
+                                               {IDC_AXIS_OY, false},
+                                               {IDC_AXIS_OZ, false},
+                                               {IDC_CLOCKWISE, true},
                                                {IDC_COUNTERCLOCKWISE, false}};
         for (auto [id, checked] : radios)
             EXPECT_EQ(Control<QAbstractButton>(dialog, id)->isChecked(), checked) << id;
@@ -228,19 +230,20 @@ TEST_F(SettingsDialog, AboutBoxShowsItsTextsAndClosesWithOKOrEsc) {
         [](QDialog* dialog) { Key(dialog, Qt::Key_Escape); },
     };
     for (const auto& leave : leaves) {
-        WithDialog([] { SendMessage(Frame()->m_hWnd, WM_COMMAND, ID_ABOUT, 0); }, [&](QDialog* dialog) {
-            EXPECT_EQ(dialog->windowTitle().toStdString(), "About Gyrolith");
-            QStringList texts;
-            for (QLabel* label : dialog->findChildren<QLabel*>())
-                texts << label->text();
-            EXPECT_TRUE(texts.contains("Gyrolith Version 1.0"));
-            bool hasIcon = false;
-            for (QLabel* label : dialog->findChildren<QLabel*>())
-                hasIcon = hasIcon || !label->pixmap().isNull();
-            EXPECT_TRUE(hasIcon);
-            leave(dialog);
-            EXPECT_EQ(OpenDialog(), nullptr);
-        });
+        WithDialog([] { SendMessage(Frame()->m_hWnd, WM_COMMAND, ID_ABOUT, 0); },
+                   [&](QDialog* dialog) {
+                       EXPECT_EQ(dialog->windowTitle().toStdString(), "About Gyrolith");
+                       QStringList texts;
+                       for (QLabel* label : dialog->findChildren<QLabel*>())
+                           texts << label->text();
+                       EXPECT_TRUE(texts.contains("Gyrolith Version 1.0"));
+                       bool hasIcon = false;
+                       for (QLabel* label : dialog->findChildren<QLabel*>())
+                           hasIcon = hasIcon || !label->pixmap().isNull();
+                       EXPECT_TRUE(hasIcon);
+                       leave(dialog);
+                       EXPECT_EQ(OpenDialog(), nullptr);
+                   });
     }
 }
 

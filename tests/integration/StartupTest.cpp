@@ -6,10 +6,10 @@
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowWidgets.h"
 
-#include <QExposeEvent>
-#include <QPaintEvent>
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,8 +52,8 @@ TEST_F(Startup, CreatesDocumentFrameViewToolbarInOrderWithFixedTitle) {
     std::copy_if(trace.begin(), trace.end(), std::back_inserter(creation),
                  [](const std::string& call) { return call.starts_with("Create") || call == "wglCreateContext"; });
     const std::vector<std::string> expected = {"CreateObject CGyrolithDoc", "CreateObject CMainFrame",
-                                               "CreateWindow frame", "CreateWindow view", "wglCreateContext",
-                                               "CreateWindow toolbar"};
+                                               "CreateWindow frame",        "CreateWindow view",
+                                               "wglCreateContext",          "CreateWindow toolbar"};
     EXPECT_EQ(creation, expected);
 
     EXPECT_EQ(GetWindowText(Frame()->m_hWnd), "Gyrolith");
@@ -270,8 +270,7 @@ TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
     EXPECT_FALSE(paints.painted.isEmpty());
     const QRect underView(view->mapTo(frame, QPoint()), view->size());
     EXPECT_FALSE(paints.painted.intersects(underView)) << "painted " << paints.painted.boundingRect().height()
-                                                       << " rows, the view covers rows from "
-                                                       << underView.top();
+                                                       << " rows, the view covers rows from " << underView.top();
 }
 
 // Where no session bus runs (as in CI), the toolkit forks at start to launch

@@ -85,9 +85,7 @@ bool StartPlatform() {
     return true;
 }
 
-void EndPlatform() {
-    g_platform.reset();
-}
+void EndPlatform() { g_platform.reset(); }
 
 BOOL StartProgram(std::vector<std::string> arguments) {
     if (!StartPlatform())

@@ -54,7 +54,8 @@ unsigned long XClientOf(unsigned long window) { return window & ~ResourceMask();
 std::string Describe(const std::vector<XWindowInfo>& windows) {
     std::string text;
     for (const XWindowInfo& window : windows)
-        text += std::to_string(window.id) + " of client " + std::to_string(window.client) + " \"" + window.name + "\"\n";
+        text +=
+            std::to_string(window.id) + " of client " + std::to_string(window.client) + " \"" + window.name + "\"\n";
     return text;
 }
 

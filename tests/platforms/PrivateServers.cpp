@@ -56,8 +56,7 @@ bool StartWeston() {
         dup2(null, 1);
         dup2(null, 2);
         execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", configOption.c_str(),
-               "--socket=wayland-test", "--width=1280", "--height=1024", "--idle-time=0",
-               static_cast<char*>(nullptr));
+               "--socket=wayland-test", "--width=1280", "--height=1024", "--idle-time=0", static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::string socket = g_runtimeDir + "/wayland-test";

@@ -22,8 +22,8 @@ std::optional<PrivateXvfb> StartPrivateXvfb(std::initializer_list<const char*> e
             dup2(devnull, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                                         "-nolisten", "tcp", "+extension", "GLX", "-br"};
+        std::vector<const char*> argv = {"Xvfb",      "-displayfd", fd.c_str(),   "-screen", "0",  "1280x1024x24",
+                                         "-nolisten", "tcp",        "+extension", "GLX",     "-br"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(nullptr);
         execvp("Xvfb", const_cast<char* const*>(argv.data()));

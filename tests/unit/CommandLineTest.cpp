@@ -34,8 +34,8 @@ Parsed Parse(const std::vector<std::string>& arguments) {
     app.SetCommandLine(line);
     CCommandLineInfo info;
     app.ParseCommandLine(info);
-    return {info.m_nShellCommand, info.m_strFileName, info.m_strPrinterName, info.m_strDriverName,
-            info.m_strPortName, info.m_bRunEmbedded != FALSE, info.m_bRunAutomated != FALSE};
+    return {info.m_nShellCommand, info.m_strFileName,           info.m_strPrinterName,        info.m_strDriverName,
+            info.m_strPortName,   info.m_bRunEmbedded != FALSE, info.m_bRunAutomated != FALSE};
 }
 
 TEST(CommandLine, FormsParseIntoWhatTheyAsk) {

@@ -27,8 +27,8 @@ constexpr UINT kFromDocument = 40002;  // document, frame, application
 constexpr UINT kFromFrame = 40003;     // frame, application
 constexpr UINT kAppOnly = 40004;       // application
 constexpr UINT kNobody = 40005;
-constexpr UINT kInherited = 40006;     // the view's base class only
-constexpr UINT kOverridden = 40007;    // the view's base class and the view itself
+constexpr UINT kInherited = 40006;   // the view's base class only
+constexpr UINT kOverridden = 40007;  // the view's base class and the view itself
 // Update handlers only.
 constexpr UINT kUpdateEnables = 40010;     // the frame enables it; no command handler anywhere
 constexpr UINT kUpdateChecksOnly = 40011;  // the document checks it; no command handler anywhere
@@ -47,12 +47,14 @@ public:
     void OverriddenInBase() { Note("base view"); }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(BaseView, CView)
     Command(kInherited, &BaseView::Inherited),
     Command(kOverridden, &BaseView::OverriddenInBase),
 GYROLITH_END_MESSAGE_MAP(CView)
+    // clang-format on
 
-class RouteView : public BaseView {
+    class RouteView : public BaseView {
     GYROLITH_MESSAGE_MAP()
 public:
     // The document is set as the view's own; AddView would ask the window
@@ -67,13 +69,16 @@ public:
     }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteView, BaseView)
     Command(kFromView, &RouteView::Handle),
     Command(kOverridden, &RouteView::Handle),
     UpdateCommandUI(kFromView, &RouteView::UpdatePassOn),
 GYROLITH_END_MESSAGE_MAP(BaseView)
+    // clang-format on
 
-class RouteDocument : public CDocument, public Recorder {
+    class RouteDocument : public CDocument,
+                          public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     RouteDocument() { m_bAutoDelete = FALSE; }
@@ -88,6 +93,7 @@ public:
     }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteDocument, CDocument)
     Command(kFromView, &RouteDocument::Handle),
     Command(kFromDocument, &RouteDocument::Handle),
@@ -95,8 +101,10 @@ GYROLITH_BEGIN_MESSAGE_MAP(RouteDocument, CDocument)
     UpdateCommandUI(kFromDocument, &RouteDocument::UpdateCheck),
     UpdateCommandUI(kUpdateChecksOnly, &RouteDocument::UpdateCheck),
 GYROLITH_END_MESSAGE_MAP(CDocument)
+    // clang-format on
 
-class RouteFrame : public CFrameWnd, public Recorder {
+    class RouteFrame : public CFrameWnd,
+                       public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     void Handle() { Note("frame"); }
@@ -106,6 +114,7 @@ public:
     }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteFrame, CFrameWnd)
     Command(kFromView, &RouteFrame::Handle),
     Command(kFromDocument, &RouteFrame::Handle),
@@ -113,22 +122,26 @@ GYROLITH_BEGIN_MESSAGE_MAP(RouteFrame, CFrameWnd)
     UpdateCommandUI(kUpdateEnables, &RouteFrame::UpdateEnable),
     UpdateCommandUI(kFromView, &RouteFrame::UpdateEnable),
 GYROLITH_END_MESSAGE_MAP(CFrameWnd)
+    // clang-format on
 
-class RouteApp : public CWinApp, public Recorder {
+    class RouteApp : public CWinApp,
+                     public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     void Handle() { Note("application"); }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteApp, CWinApp)
     Command(kFromView, &RouteApp::Handle),
     Command(kFromDocument, &RouteApp::Handle),
     Command(kFromFrame, &RouteApp::Handle),
     Command(kAppOnly, &RouteApp::Handle),
 GYROLITH_END_MESSAGE_MAP(CWinApp)
+    // clang-format on
 
-// Remembers what the update pass decided.
-class RecordingCmdUI : public CCmdUI {
+    // Remembers what the update pass decided.
+    class RecordingCmdUI : public CCmdUI {
 public:
     explicit RecordingCmdUI(UINT id) { m_nID = id; }
     void Enable(BOOL bOn) override {
@@ -168,12 +181,9 @@ struct RouteCase {
 };
 
 const RouteCase kRoutes[] = {
-    {kFromView, "view", "frame"},
-    {kFromDocument, "document", "frame"},
-    {kFromFrame, "frame", "frame"},
-    {kAppOnly, "application", "application"},
-    {kInherited, "base view", nullptr},
-    {kOverridden, "view", nullptr},
+    {kFromView, "view", "frame"},       {kFromDocument, "document", "frame"},
+    {kFromFrame, "frame", "frame"},     {kAppOnly, "application", "application"},
+    {kInherited, "base view", nullptr}, {kOverridden, "view", nullptr},
     {kNobody, nullptr, nullptr},
 };
 
@@ -312,6 +322,7 @@ public:
     }
 };
 
+// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(MessageWindow, CWnd)
     WmCreate(&MessageWindow::OnCreate),
     WmDestroy(&MessageWindow::OnDestroy),
@@ -324,8 +335,9 @@ GYROLITH_BEGIN_MESSAGE_MAP(MessageWindow, CWnd)
     WmInitMenuPopup(&MessageWindow::OnInitMenuPopup),
     WmInitDialog(&MessageWindow::OnInitDialog),
 GYROLITH_END_MESSAGE_MAP(CWnd)
+    // clang-format on
 
-TEST(WindowMessages, EachHandlerGetsItsArgumentsUnpackedAndGivesTheResult) {
+    TEST(WindowMessages, EachHandlerGetsItsArgumentsUnpackedAndGivesTheResult) {
     CREATESTRUCT cs{};
     cs.cx = 300;
     cs.cy = 200;
@@ -398,13 +410,21 @@ TEST(MessageMaps, OneLookupKeysOnMessageCodeAndIdDerivedMapFirst) {
 
 // A handler of the wrong shape makes no entry.
 template <class H>
-concept BuildsSize = requires(H h) { message_map::WmSize(h); };
+concept BuildsSize = requires(H h) {
+    message_map::WmSize(h);
+};
 template <class H>
-concept BuildsCommand = requires(H h) { message_map::Command(1u, h); };
+concept BuildsCommand = requires(H h) {
+    message_map::Command(1u, h);
+};
 template <class H>
-concept BuildsUpdate = requires(H h) { message_map::UpdateCommandUI(1u, h); };
+concept BuildsUpdate = requires(H h) {
+    message_map::UpdateCommandUI(1u, h);
+};
 template <class H>
-concept BuildsInitDialog = requires(H h) { message_map::WmInitDialog(h); };
+concept BuildsInitDialog = requires(H h) {
+    message_map::WmInitDialog(h);
+};
 
 static_assert(BuildsSize<decltype(&MessageWindow::OnSize)>);
 static_assert(!BuildsSize<decltype(&MessageWindow::OnTimer)>);

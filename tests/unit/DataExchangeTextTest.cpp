@@ -20,12 +20,11 @@ namespace {
 struct ParseCase {
     std::string text;
     bool accepted;
-    float value; // compared bit for bit, so +0 and -0 differ
+    float value;  // compared bit for bit, so +0 and -0 differ
     const char* why;
 };
 
-std::vector<ParseCase> ParseCases()
-{
+std::vector<ParseCase> ParseCases() {
     const std::string hundredZeros(100, '0');
     const std::string fourHundredZeros(400, '0');
     return {
@@ -58,7 +57,9 @@ std::vector<ParseCase> ParseCases()
         {"- 5", false, 0.0f, "blank between sign and digits"},
         {"5\n", false, 0.0f, "newline is not a blank here"},
         {"\r5", false, 0.0f, "carriage return is not a blank here"},
-        {"\xC2\xA0" "5", false, 0.0f, "no-break space is not a blank here"},
+        {"\xC2\xA0"
+         "5",
+         false, 0.0f, "no-break space is not a blank here"},
         {std::string("5\0", 2), false, 0.0f, "embedded NUL is not a blank"},
 
         // Signs, points and exponents.
@@ -113,8 +114,7 @@ std::vector<ParseCase> ParseCases()
     };
 }
 
-TEST(ParseFloatText, AcceptsExactlyTheDecimalNumbersItShould)
-{
+TEST(ParseFloatText, AcceptsExactlyTheDecimalNumbersItShould) {
     constexpr float untouched = -123.25f;
     for (const ParseCase& c : ParseCases()) {
         SCOPED_TRACE("text \"" + c.text + "\": " + c.why);
@@ -129,8 +129,7 @@ TEST(ParseFloatText, AcceptsExactlyTheDecimalNumbersItShould)
 
 // What the edit shows must read back as the same value, or opening the dialog
 // and pressing OK would change the scene.
-TEST(ParseFloatText, ReadsBackWhatFormatFloatGShowsForDialogValues)
-{
+TEST(ParseFloatText, ReadsBackWhatFormatFloatGShowsForDialogValues) {
     for (float f : {0.0f, 10.0f, 14.0f, 20.0f, 50.0f, 53.0f, 12.5f, 0.25f}) {
         SCOPED_TRACE(f);
         float back = -1.0f;
@@ -142,31 +141,62 @@ TEST(ParseFloatText, ReadsBackWhatFormatFloatGShowsForDialogValues)
 // ---------------------------------------------------------------------------
 // Formatting: must equal "%.*g" in the "C" locale.
 
-std::string PrintfG(double value, int digits)
-{
+std::string PrintfG(double value, int digits) {
     char buffer[2048];
     const int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     return n < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(n));
 }
 
-const std::vector<double>& FormatValues()
-{
+const std::vector<double>& FormatValues() {
     static const std::vector<double> values = {
-        0.0, -0.0, 1.0, -1.0, 10.0, 14.0, 20.0, 50.0, 53.0, -20.0, 0.5, -1.5,
-        static_cast<double>(0.1f), 0.1, 1.0 / 3.0, 2.0 / 3.0,
-        1e-4, 1.5e-4, 1e-5, 1e-7, 0.00012345, 9.9999995, 99999.95, 999999.5, 9999995.0,
-        123456.0, 1234567.0, 123456789.0, 1e15, 1e16, 1e100, -1e-100,
-        static_cast<double>(FLT_MAX), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MIN),
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        10.0,
+        14.0,
+        20.0,
+        50.0,
+        53.0,
+        -20.0,
+        0.5,
+        -1.5,
+        static_cast<double>(0.1f),
+        0.1,
+        1.0 / 3.0,
+        2.0 / 3.0,
+        1e-4,
+        1.5e-4,
+        1e-5,
+        1e-7,
+        0.00012345,
+        9.9999995,
+        99999.95,
+        999999.5,
+        9999995.0,
+        123456.0,
+        1234567.0,
+        123456789.0,
+        1e15,
+        1e16,
+        1e100,
+        -1e-100,
+        static_cast<double>(FLT_MAX),
+        -static_cast<double>(FLT_MAX),
+        static_cast<double>(FLT_MIN),
         static_cast<double>(std::numeric_limits<float>::denorm_min()),
-        DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        DBL_MAX,
+        DBL_MIN,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(),
     };
     return values;
 }
 
-TEST(FormatFloatG, MatchesPrintfInTheCLocale)
-{
+TEST(FormatFloatG, MatchesPrintfInTheCLocale) {
     ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     for (int digits : {6, 0, 1, 2, 9, 17, 40, -1}) {
         for (double value : FormatValues()) {
@@ -176,8 +206,7 @@ TEST(FormatFloatG, MatchesPrintfInTheCLocale)
     }
 }
 
-TEST(FormatFloatG, MatchesPrintfForVeryManyDigits)
-{
+TEST(FormatFloatG, MatchesPrintfForVeryManyDigits) {
     for (double value : {0.1, 1e308, std::numeric_limits<double>::denorm_min(), -DBL_MIN}) {
         SCOPED_TRACE(PrintfG(value, 17));
         EXPECT_EQ(FormatFloatG(value, 1500), PrintfG(value, 1500));
@@ -185,15 +214,21 @@ TEST(FormatFloatG, MatchesPrintfForVeryManyDigits)
 }
 
 // Pinned texts, independent of the C library: what the dialog shows.
-TEST(FormatFloatG, ShowsDialogValuesAsExpected)
-{
+TEST(FormatFloatG, ShowsDialogValuesAsExpected) {
     const struct {
         double value;
         const char* text;
     } cases[] = {
-        {50.0, "50"}, {10.0, "10"}, {0.0, "0"}, {0.5, "0.5"}, {1e-5, "1e-05"},
-        {1234567.0, "1.23457e+06"}, {static_cast<double>(0.1f), "0.1"}, {-20.0, "-20"},
-        {std::numeric_limits<double>::infinity(), "inf"}, {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {50.0, "50"},
+        {10.0, "10"},
+        {0.0, "0"},
+        {0.5, "0.5"},
+        {1e-5, "1e-05"},
+        {1234567.0, "1.23457e+06"},
+        {static_cast<double>(0.1f), "0.1"},
+        {-20.0, "-20"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloatG(c.value, 6), c.text);
@@ -203,8 +238,7 @@ TEST(FormatFloatG, ShowsDialogValuesAsExpected)
 // strtod follow it; we must not.
 class CommaLocale : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = std::setlocale(LC_ALL, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
             if (std::setlocale(LC_ALL, name) && PrintfG(0.5, 6) == "0,5")
@@ -219,15 +253,13 @@ private:
     std::string saved_;
 };
 
-TEST_F(CommaLocale, FormattingKeepsThePoint)
-{
+TEST_F(CommaLocale, FormattingKeepsThePoint) {
     EXPECT_EQ(FormatFloatG(0.5, 6), "0.5");
     EXPECT_EQ(FormatFloatG(1234567.0, 6), "1.23457e+06");
     EXPECT_EQ(FormatFloatG(50.0, 6), "50");
 }
 
-TEST_F(CommaLocale, ParsingKeepsThePoint)
-{
+TEST_F(CommaLocale, ParsingKeepsThePoint) {
     float value = -1.0f;
     EXPECT_TRUE(ParseFloatText("1.5", value));
     EXPECT_EQ(value, 1.5f);
@@ -238,8 +270,7 @@ TEST_F(CommaLocale, ParsingKeepsThePoint)
 // ---------------------------------------------------------------------------
 // Message arguments.
 
-TEST(FormatString2, ReplacesBothPlaceholdersAndNothingElse)
-{
+TEST(FormatString2, ReplacesBothPlaceholdersAndNothingElse) {
     const struct {
         const char* pattern;
         const char* expected;
@@ -247,18 +278,17 @@ TEST(FormatString2, ReplacesBothPlaceholdersAndNothingElse)
         {"Please enter a number between %1 and %2.", "Please enter a number between 20 and 53."},
         {"%2 before %1", "53 before 20"},
         {"%1%1 and %2%2", "2020 and 5353"},
-        {"%12", "202"},                  // one digit after '%' only
-        {"%0 %3 %x 100% %", "%0 %3 %x 100% %"}, // other '%' sequences stay
-        {"%%1", "%20"},                  // "%%" is no escape here
+        {"%12", "202"},                          // one digit after '%' only
+        {"%0 %3 %x 100% %", "%0 %3 %x 100% %"},  // other '%' sequences stay
+        {"%%1", "%20"},                          // "%%" is no escape here
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatString2(c.pattern, "20", "53"), c.expected) << "pattern \"" << c.pattern << '"';
 }
 
-TEST(FormatString2, DoesNotExpandPlaceholdersInsideArguments)
-{
+TEST(FormatString2, DoesNotExpandPlaceholdersInsideArguments) {
     EXPECT_EQ(FormatString2("between %1 and %2.", "%2", "%1"), "between %2 and %1.");
 }
 
-} // namespace
+}  // namespace

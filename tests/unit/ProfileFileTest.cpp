@@ -8,8 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <grp.h>
 #include <functional>
+#include <grp.h>
 #include <iostream>
 #include <optional>
 #include <pwd.h>
@@ -33,7 +33,8 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -42,7 +43,8 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -98,7 +100,8 @@ protected:
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec))
-            if (!it->is_symlink()) ::chmod(it->path().c_str(), 0700);
+            if (!it->is_symlink())
+                ::chmod(it->path().c_str(), 0700);
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
@@ -123,14 +126,15 @@ TEST_F(ProfileFileTest, RecentFilesAndPreviewPagesRoundTripThroughDisk) {
     ASSERT_TRUE(profile.Save(path, error)) << error;
     EXPECT_EQ(error, "");
 
-    EXPECT_EQ(ReadFile(path), "[Recent File List]\n"
-                              "File1=/home/user/My Shapes/cube.gyr\n"
-                              "File2=/tmp/a=b;c.gyr\n"
-                              "File3=\" /leading and trailing space \"\n"
-                              "File4=\"\"quoted\"\"\n"
-                              "\n"
-                              "[Settings]\n"
-                              "PreviewPages=3\n");
+    EXPECT_EQ(ReadFile(path),
+              "[Recent File List]\n"
+              "File1=/home/user/My Shapes/cube.gyr\n"
+              "File2=/tmp/a=b;c.gyr\n"
+              "File3=\" /leading and trailing space \"\n"
+              "File4=\"\"quoted\"\"\n"
+              "\n"
+              "[Settings]\n"
+              "PreviewPages=3\n");
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(Mode(dir_ / "config"), 0700u);
     EXPECT_EQ(Mode(dir_ / "config" / "nested"), 0700u);
@@ -191,47 +195,25 @@ std::string Lines(std::initializer_list<std::string_view> lines, std::string_vie
 
 TEST_F(ProfileFileTest, ChangingOurSectionsLeavesEverythingElseAsItWas) {
     for (const std::string_view newline : {"\n", "\r\n"}) {
-        const std::string original = Lines({"; Gyrolith profile, edited by hand",
-                                            "orphan=before any section",
-                                            "[Window]",
-                                            "  Left = 10 ",
-                                            "a line without an equals sign",
-                                            "; the list below is written at exit",
-                                            "[Recent File List]",
-                                            "File1=/old/one",
-                                            "; inside the list",
-                                            "File2=/old/two",
-                                            "",
-                                            "; what follows is hand-written",
-                                            "[Extra]",
-                                            "Key=Value ; not a comment",
-                                            "[Settings]",
-                                            "PreviewPages=0"},
-                                           newline);
-        const std::string expected = Lines({"; Gyrolith profile, edited by hand",
-                                            "orphan=before any section",
-                                            "[Window]",
-                                            "  Left = 10 ",
-                                            "a line without an equals sign",
-                                            "; the list below is written at exit",
-                                            "[Recent File List]",
-                                            "File1=/new/a",
-                                            "File2=/new/b",
-                                            "File3=/new/c",
-                                            "; inside the list",
-                                            "",
-                                            "; what follows is hand-written",
-                                            "[Extra]",
-                                            "Key=Value ; not a comment",
-                                            "[Settings]",
-                                            "PreviewPages=2"},
-                                           newline);
+        const std::string original =
+            Lines({"; Gyrolith profile, edited by hand", "orphan=before any section", "[Window]", "  Left = 10 ",
+                   "a line without an equals sign", "; the list below is written at exit", "[Recent File List]",
+                   "File1=/old/one", "; inside the list", "File2=/old/two", "", "; what follows is hand-written",
+                   "[Extra]", "Key=Value ; not a comment", "[Settings]", "PreviewPages=0"},
+                  newline);
+        const std::string expected = Lines(
+            {"; Gyrolith profile, edited by hand", "orphan=before any section", "[Window]", "  Left = 10 ",
+             "a line without an equals sign", "; the list below is written at exit", "[Recent File List]",
+             "File1=/new/a", "File2=/new/b", "File3=/new/c", "; inside the list", "", "; what follows is hand-written",
+             "[Extra]", "Key=Value ; not a comment", "[Settings]", "PreviewPages=2"},
+            newline);
         const fs::path path = dir_ / "P.INI";
         WriteFile(path, original);
         std::string error;
         ProfileFile profile = ProfileFile::Load(path, error);
         ASSERT_EQ(error, "");
-        ASSERT_TRUE(profile.ReplaceSection("recent file list", {{"File1", "/new/a"}, {"File2", "/new/b"}, {"File3", "/new/c"}}));
+        ASSERT_TRUE(profile.ReplaceSection("recent file list",
+                                           {{"File1", "/new/a"}, {"File2", "/new/b"}, {"File3", "/new/c"}}));
         ASSERT_TRUE(profile.SetInt("Settings", "PreviewPages", 2));
         ASSERT_TRUE(profile.Save(path, error)) << error;
         EXPECT_EQ(ReadFile(path), expected) << "line ending " << (newline == "\n" ? "LF" : "CRLF");
@@ -281,12 +263,26 @@ TEST(ProfileFileParse, ReadsEntriesAsTheWindowsCallsDo) {
 
 TEST(ProfileFileParse, GetIntUsesLeadingDecimalDigits) {
     const std::pair<const char*, int> cases[] = {
-        {"3", 3},          {"-7", -7},        {"+5", 5},         {"  42  ", 42},
-        {"12abc", 12},     {"8 9", 8},        {"007", 7},        {"\"4\"", 4},
-        {"2147483647", 2147483647},           {"-2147483648", -2147483647 - 1},
-        {"abc", -99},      {"", -99},         {"-", -99},        {"+", -99},
-        {"+-3", -99},      {"--3", -99},      {"0x10", 0},       {"1e3", 1},
-        {"2147483648", -99},                  {"-99999999999", -99},
+        {"3", 3},
+        {"-7", -7},
+        {"+5", 5},
+        {"  42  ", 42},
+        {"12abc", 12},
+        {"8 9", 8},
+        {"007", 7},
+        {"\"4\"", 4},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"abc", -99},
+        {"", -99},
+        {"-", -99},
+        {"+", -99},
+        {"+-3", -99},
+        {"--3", -99},
+        {"0x10", 0},
+        {"1e3", 1},
+        {"2147483648", -99},
+        {"-99999999999", -99},
         {"\xd9\xa3", -99},  // an Arabic-Indic digit is not a decimal digit here
     };
     for (const auto& [value, expected] : cases) {
@@ -308,8 +304,8 @@ TEST(ProfileFileEdit, EditsTouchOnlyTheirOwnLines) {
     };
     const Case cases[] = {
         {"new section into an empty file", "", replaceRecent({{"File1", "/x"}}), "[Recent File List]\nFile1=/x\n"},
-        {"new section goes at the end, after a blank line, ending the unterminated last line",
-         "[A]\na=1", replaceRecent({{"File1", "/x"}}), "[A]\na=1\n\n[Recent File List]\nFile1=/x\n"},
+        {"new section goes at the end, after a blank line, ending the unterminated last line", "[A]\na=1",
+         replaceRecent({{"File1", "/x"}}), "[A]\na=1\n\n[Recent File List]\nFile1=/x\n"},
         {"new section takes the file's CRLF", "[A]\r\na=1\r\n", replaceRecent({{"File1", "/x"}}),
          "[A]\r\na=1\r\n\r\n[Recent File List]\r\nFile1=/x\r\n"},
         {"untouched end keeps its missing newline", "[Recent File List]\nFile1=/a\n[A]\na=1",
@@ -318,16 +314,17 @@ TEST(ProfileFileEdit, EditsTouchOnlyTheirOwnLines) {
          replaceRecent({{"File1", "/x"}, {"File2", "/y"}}), "[A]\na=1\n[Recent File List]\nFile1=/x\nFile2=/y\n"},
         {"entries into a header-only last line", "[Recent File List]", replaceRecent({{"File1", "/x"}}),
          "[Recent File List]\nFile1=/x\n"},
-        {"entries into an empty section stay before its closing blank line",
-         "[Recent File List]\n\n[A]\na=1\n", replaceRecent({{"File1", "/x"}}),
-         "[Recent File List]\nFile1=/x\n\n[A]\na=1\n"},
+        {"entries into an empty section stay before its closing blank line", "[Recent File List]\n\n[A]\na=1\n",
+         replaceRecent({{"File1", "/x"}}), "[Recent File List]\nFile1=/x\n\n[A]\na=1\n"},
         {"the same entries again change no byte", "[Recent File List]\r\n  file1 = /a \r\nFile2=\"/b\"",
          replaceRecent({{"File1", "/a"}, {"File2", "/b"}}), "[Recent File List]\r\n  file1 = /a \r\nFile2=\"/b\""},
         {"duplicate section merged into its first place, later copy dropped, next section's comment kept",
-         "[Recent File List]\nFile1=/a\n\n[Settings]\nPreviewPages=1\n\n[recent file list]\nFile2=/b\n\n; about Tail\n[Tail]\nt=1\n",
+         "[Recent File List]\nFile1=/a\n\n[Settings]\nPreviewPages=1\n\n[recent file list]\nFile2=/b\n\n; about "
+         "Tail\n[Tail]\nt=1\n",
          replaceRecent({{"File1", "/x"}}),
          "[Recent File List]\nFile1=/x\n\n[Settings]\nPreviewPages=1\n\n; about Tail\n[Tail]\nt=1\n"},
-        {"an empty list removes every copy of the section", "[A]\na=1\n[Recent File List]\nFile1=/a\n\n; about B\n[B]\nb=1\n[RECENT FILE LIST]\nFile2=/c\n",
+        {"an empty list removes every copy of the section",
+         "[A]\na=1\n[Recent File List]\nFile1=/a\n\n; about B\n[B]\nb=1\n[RECENT FILE LIST]\nFile2=/c\n",
          replaceRecent({}), "[A]\na=1\n; about B\n[B]\nb=1\n"},
         {"removing a missing section changes nothing", "[A]\na=1", replaceRecent({}), "[A]\na=1"},
         {"SetInt replaces in place, keeping the CRLF", "[Settings]\r\nPreviewPages = 1\r\nOther=2\r\n",
@@ -425,11 +422,13 @@ TEST_F(ProfileFileTest, RefusesWhatItCannotReadAndNeverOverwritesIt) {
     const Case cases[] = {
         {"directory", [](const fs::path& p) { fs::create_directory(p); }, "it is a directory", false},
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file", false},
-        {"NUL bytes", [](const fs::path& p) { WriteFile(p, std::string("[S]\nk=v\n\0\x01\x02", 11)); }, "NUL bytes", false},
+        {"NUL bytes", [](const fs::path& p) { WriteFile(p, std::string("[S]\nk=v\n\0\x01\x02", 11)); }, "NUL bytes",
+         false},
         {"over the size limit",
          [](const fs::path& p) {
              std::string text;
-             while (text.size() <= ProfileFile::kMaxFileSize) text += "[S]\nk=v\n";
+             while (text.size() <= ProfileFile::kMaxFileSize)
+                 text += "[S]\nk=v\n";
              WriteFile(p, text);
          },
          "larger than 1 MiB", false},
@@ -526,7 +525,8 @@ TEST_F(ProfileFileTest, SaveFailuresSayWhatAndWhy) {
         std::string error;
         EXPECT_FALSE(profile.Save(path, error)) << c.name;
         EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;
-        for (const std::string& part : c.inMessage) EXPECT_NE(error.find(part), std::string::npos) << c.name << ": " << error;
+        for (const std::string& part : c.inMessage)
+            EXPECT_NE(error.find(part), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
         EXPECT_EQ(Names(dir), before) << c.name;
     }
@@ -551,7 +551,8 @@ TEST_F(ProfileFileTest, ReadOnlyDirectoryLeavesTheFileAsItWas) {
 // Left by an earlier run as root in the user's folder: the user may replace it there, but it
 // is not theirs to replace.
 TEST_F(ProfileFileTest, AProfileOfAnotherUserIsLeftAsItIs) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can leave a file of another user here";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can leave a file of another user here";
     const fs::path path = dir_ / "P.INI";
     WriteFile(path, "[Recent File List]\nFile1=/root's\n");
     ::chmod(path.c_str(), 0644);
@@ -593,7 +594,8 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheFileAsItWasAndNoTemporary) {
     ::close(pipeFds[1]);
     std::string error;
     char buffer[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -642,11 +644,14 @@ TEST_F(ProfileFileTest, UpdatesAtTheSameTimeLoseNothing) {
             int failures = 0;
             for (int i = 0; i < kUpdates; ++i) {
                 std::string error;
-                const bool saved = ProfileFile::Update(path, [&](ProfileFile& profile, std::string&) {
-                    const std::string mine = "child" + std::to_string(child);
-                    return profile.SetInt("Counts", "total", profile.GetInt("Counts", "total", -1000) + 1) &&
-                           profile.SetInt("Counts", mine, profile.GetInt("Counts", mine, 0) + 1);
-                }, error);
+                const bool saved = ProfileFile::Update(
+                    path,
+                    [&](ProfileFile& profile, std::string&) {
+                        const std::string mine = "child" + std::to_string(child);
+                        return profile.SetInt("Counts", "total", profile.GetInt("Counts", "total", -1000) + 1) &&
+                               profile.SetInt("Counts", mine, profile.GetInt("Counts", mine, 0) + 1);
+                    },
+                    error);
                 if (!saved) {
                     std::fprintf(stderr, "child %d: %s\n", child, error.c_str());
                     ++failures;
@@ -695,13 +700,18 @@ TEST_F(ProfileFileTest, SaveRemovesTheTemporariesOfAKilledSaveAndNothingElse) {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

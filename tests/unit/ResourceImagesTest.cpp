@@ -22,21 +22,18 @@ using Rgb = std::array<int, 3>;
 enum : int { Black = 0, LightGrey = 7, DarkGrey = 8, Red = 9, Green = 10, Yellow = 11, Blue = 12, Magenta = 13 };
 
 const std::vector<Rgb> kStandardPalette = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
-Bytes ReadResource(const std::string& name)
-{
+Bytes ReadResource(const std::string& name) {
     std::ifstream in(std::string(GYROLITH_SOURCE_DIR "/res/") + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 unsigned U16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-std::int32_t I32(const Bytes& b, std::size_t at)
-{
+std::int32_t I32(const Bytes& b, std::size_t at) {
     return static_cast<std::int32_t>(U16(b, at) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
 }
 
@@ -52,8 +49,7 @@ struct Dib {
     std::vector<std::vector<int>> pixels, mask;
 };
 
-Dib ReadDib(const Bytes& b, std::size_t at, bool withMask)
-{
+Dib ReadDib(const Bytes& b, std::size_t at, bool withMask) {
     Dib d;
     d.headerSize = I32(b, at);
     d.width = I32(b, at + 4);
@@ -73,7 +69,7 @@ Dib ReadDib(const Bytes& b, std::size_t at, bool withMask)
     d.pixels.assign(d.height, std::vector<int>(d.width));
     d.mask.assign(d.height, std::vector<int>(d.width));
     for (int y = 0; y < d.height; ++y) {
-        const int row = d.height - 1 - y; // stored bottom-up
+        const int row = d.height - 1 - y;  // stored bottom-up
         for (int x = 0; x < d.width; ++x) {
             const std::uint8_t pair = b.at(p + row * xorStride + x / 2);
             d.pixels[y][x] = x % 2 ? pair & 0x0F : pair >> 4;
@@ -84,8 +80,7 @@ Dib ReadDib(const Bytes& b, std::size_t at, bool withMask)
     return d;
 }
 
-void ExpectStandard4BppDib(const Dib& d, int width, int height)
-{
+void ExpectStandard4BppDib(const Dib& d, int width, int height) {
     EXPECT_EQ(d.headerSize, 40);
     EXPECT_EQ(d.width, width);
     EXPECT_EQ(d.height, height);
@@ -95,8 +90,7 @@ void ExpectStandard4BppDib(const Dib& d, int width, int height)
     EXPECT_EQ(d.palette, kStandardPalette);
 }
 
-Dib ReadBmp(const std::string& name)
-{
+Dib ReadBmp(const std::string& name) {
     const Bytes b = ReadResource(name);
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
         ADD_FAILURE() << name << " is missing or not a BMP file";
@@ -108,8 +102,7 @@ Dib ReadBmp(const std::string& name)
     return d;
 }
 
-std::set<int> ColoursIn(const Dib& d, int x0, int width)
-{
+std::set<int> ColoursIn(const Dib& d, int x0, int width) {
     std::set<int> found;
     for (const auto& row : d.pixels)
         for (int x = x0; x < x0 + width; ++x)
@@ -117,8 +110,7 @@ std::set<int> ColoursIn(const Dib& d, int x0, int width)
     return found;
 }
 
-TEST(ResourceImages, BitmapsAreUncompressed4BppWithTheStandardPalette)
-{
+TEST(ResourceImages, BitmapsAreUncompressed4BppWithTheStandardPalette) {
     const struct {
         const char* name;
         int width, height;
@@ -129,8 +121,7 @@ TEST(ResourceImages, BitmapsAreUncompressed4BppWithTheStandardPalette)
     }
 }
 
-TEST(ResourceImages, ToolbarStripsHoldStartStopSettingsOnLightGrey)
-{
+TEST(ResourceImages, ToolbarStripsHoldStartStopSettingsOnLightGrey) {
     // Each image's own colours, so images out of order fail here rather than
     // only on the buttons.
     const std::set<int> expected[] = {
@@ -162,8 +153,7 @@ TEST(ResourceImages, ToolbarStripsHoldStartStopSettingsOnLightGrey)
     EXPECT_TRUE(finer);
 }
 
-TEST(ResourceImages, IconHoldsPixelArtCubesAndTheDrawingFrom48To256)
-{
+TEST(ResourceImages, IconHoldsPixelArtCubesAndTheDrawingFrom48To256) {
     const Bytes b = ReadResource("gyrolith.ico");
     ASSERT_GE(b.size(), 6u + 6 * 16) << "gyrolith.ico is missing or truncated";
     EXPECT_EQ(U16(b, 0), 0u);
@@ -231,8 +221,7 @@ TEST(ResourceImages, IconHoldsPixelArtCubesAndTheDrawingFrom48To256)
     }
 }
 
-TEST(ResourceImages, AxesLeaveTheOriginOnLightGrey)
-{
+TEST(ResourceImages, AxesLeaveTheOriginOnLightGrey) {
     const Dib d = ReadBmp("axes.bmp");
     ASSERT_EQ(d.pixels.size(), 85u);
     for (int y : {0, 84})
@@ -248,4 +237,4 @@ TEST(ResourceImages, AxesLeaveTheOriginOnLightGrey)
     EXPECT_EQ(ColoursIn(d, 0, 85), (std::set<int>{LightGrey, Green, Blue}));
 }
 
-} // namespace
+}  // namespace

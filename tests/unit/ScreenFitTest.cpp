@@ -46,8 +46,7 @@ TEST(ScreenFit, AWindowIsKeptOnTheScreenItOverlapsMostOrGivenUp) {
         {"mostly on the second screen", At(-900, 400, 600, 400), kNoFrame, kTwoScreens,
          At(-900, -200 + 768 - 400, 600, 400)},
         {"half on each: the first", At(-300, 100, 600, 400), kNoFrame, kTwoScreens, At(0, 100, 600, 400)},
-        {"shrunk no further than the minimum", At(10, 10, 600, 400), kNoFrame, {At(0, 0, 50, 50)},
-         At(0, 0, 100, 80)},
+        {"shrunk no further than the minimum", At(10, 10, 600, 400), kNoFrame, {At(0, 0, 50, 50)}, At(0, 0, 100, 80)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(KeptOnScreens(c.window, c.frame, c.areas, kMinimum)), Text(c.expected)) << c.name;

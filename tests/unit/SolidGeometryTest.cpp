@@ -28,8 +28,7 @@ double Length(Vec a) { return std::sqrt(Dot(a, a)); }
 Vec ToVec(const SolidVertex& v) { return {v.x, v.y, v.z}; }
 
 // Every sign combination of the non-zero coordinates of each pattern, scaled.
-std::vector<Vec> SignFlips(std::vector<Vec> patterns, double scale)
-{
+std::vector<Vec> SignFlips(std::vector<Vec> patterns, double scale) {
     std::vector<Vec> out;
     for (const Vec& p : patterns)
         for (double sx : {1.0, -1.0})
@@ -45,7 +44,7 @@ std::vector<Vec> SignFlips(std::vector<Vec> patterns, double scale)
 struct SolidCase {
     std::string name;
     AuxShape shape;
-    std::vector<Vec> vertices; // as the drawing contract states them
+    std::vector<Vec> vertices;  // as the drawing contract states them
     double circumradius;
     std::size_t faceCount;
     std::size_t faceSize;
@@ -54,25 +53,27 @@ struct SolidCase {
 
 void PrintTo(const SolidCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<SolidCase> Cases()
-{
+std::vector<SolidCase> Cases() {
     const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
     const double a = 0.5257311121191336;
     const double b = 0.8506508083520399;
     const double t = 1.0 / std::sqrt(3.0);
     return {
-        {"Tetrahedron", AuxShape::Tetrahedron,
+        {"Tetrahedron",
+         AuxShape::Tetrahedron,
          {Vec{1, 1, 1} * t, Vec{1, -1, -1} * t, Vec{-1, 1, -1} * t, Vec{-1, -1, 1} * t},
-         1.0, 4, 3, GL_TRIANGLES},
-        {"Cube", AuxShape::Cube, SignFlips({{0.5, 0.5, 0.5}}, 1.0),
-         std::sqrt(0.75), 6, 4, GL_QUADS},
-        {"Octahedron", AuxShape::Octahedron, SignFlips({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1.0),
-         1.0, 8, 3, GL_TRIANGLES},
+         1.0,
+         4,
+         3,
+         GL_TRIANGLES},
+        {"Cube", AuxShape::Cube, SignFlips({{0.5, 0.5, 0.5}}, 1.0), std::sqrt(0.75), 6, 4, GL_QUADS},
+        {"Octahedron", AuxShape::Octahedron, SignFlips({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1.0), 1.0, 8, 3,
+         GL_TRIANGLES},
         {"Dodecahedron", AuxShape::Dodecahedron,
          SignFlips({{1, 1, 1}, {0, phi, 1 / phi}, {1 / phi, 0, phi}, {phi, 1 / phi, 0}}, 1 / 1.73),
          std::sqrt(3.0) / 1.73, 12, 5, GL_POLYGON},
-        {"Icosahedron", AuxShape::Icosahedron, SignFlips({{a, 0, b}, {0, b, a}, {b, a, 0}}, 1.0),
-         1.0, 20, 3, GL_TRIANGLES},
+        {"Icosahedron", AuxShape::Icosahedron, SignFlips({{a, 0, b}, {0, b, a}, {b, a, 0}}, 1.0), 1.0, 20, 3,
+         GL_TRIANGLES},
     };
 }
 
@@ -81,15 +82,13 @@ protected:
     const SolidGeometry& solid = SolidGeometryFor(GetParam().shape);
 
     Vec Vertex(std::size_t index) const { return ToVec(solid.vertices[index]); }
-    Vec Centroid(std::size_t face) const
-    {
+    Vec Centroid(std::size_t face) const {
         Vec sum{0, 0, 0};
         for (auto index : solid.Face(face))
             sum = {sum.x + Vertex(index).x, sum.y + Vertex(index).y, sum.z + Vertex(index).z};
         return sum * (1.0 / static_cast<double>(solid.faceSize));
     }
-    double EdgeLength() const
-    {
+    double EdgeLength() const {
         double shortest = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < solid.vertices.size(); ++i)
             for (std::size_t j = i + 1; j < solid.vertices.size(); ++j)
@@ -98,8 +97,7 @@ protected:
     }
 };
 
-TEST_P(SolidGeometryTest, VerticesAreTheStatedSetAtTheStatedSize)
-{
+TEST_P(SolidGeometryTest, VerticesAreTheStatedSetAtTheStatedSize) {
     const SolidCase& c = GetParam();
     EXPECT_EQ(solid.shape, c.shape);
     ASSERT_EQ(solid.vertices.size(), c.vertices.size());
@@ -116,8 +114,7 @@ TEST_P(SolidGeometryTest, VerticesAreTheStatedSetAtTheStatedSize)
 // Each face lies in a plane that has the rest of the solid strictly behind it,
 // and its sides are edges of the solid: so the loops are the solid's real faces,
 // not diagonals or star-shaped orderings of them.
-TEST_P(SolidGeometryTest, FacesAreTheSolidsFacets)
-{
+TEST_P(SolidGeometryTest, FacesAreTheSolidsFacets) {
     const SolidCase& c = GetParam();
     EXPECT_EQ(solid.filledPrimitive, c.filledPrimitive);
     EXPECT_EQ(solid.faceSize, c.faceSize);
@@ -147,8 +144,7 @@ TEST_P(SolidGeometryTest, FacesAreTheSolidsFacets)
     }
 }
 
-TEST_P(SolidGeometryTest, FacesWindCounterClockwiseFromOutsideWithUnitOutwardNormals)
-{
+TEST_P(SolidGeometryTest, FacesWindCounterClockwiseFromOutsideWithUnitOutwardNormals) {
     for (std::size_t f = 0; f < solid.FaceCount(); ++f) {
         SCOPED_TRACE("face " + std::to_string(f));
         const auto loop = solid.Face(f);
@@ -169,8 +165,7 @@ TEST_P(SolidGeometryTest, FacesWindCounterClockwiseFromOutsideWithUnitOutwardNor
 
 // A closed, consistently wound surface: each side of a face is walked once in
 // each direction, by this face and exactly one neighbour.
-TEST_P(SolidGeometryTest, FacesCloseTheSurface)
-{
+TEST_P(SolidGeometryTest, FacesCloseTheSurface) {
     std::map<std::pair<int, int>, int> directedUses;
     for (std::size_t f = 0; f < solid.FaceCount(); ++f) {
         const auto loop = solid.Face(f);
@@ -197,8 +192,7 @@ TEST_P(SolidGeometryTest, FacesCloseTheSurface)
 INSTANTIATE_TEST_SUITE_P(AllSolids, SolidGeometryTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<SolidCase>& info) { return info.param.name; });
 
-TEST(SolidGeometryTableTest, ListsEachSolidOnceUnderItsShape)
-{
+TEST(SolidGeometryTableTest, ListsEachSolidOnceUnderItsShape) {
     std::set<AuxShape> seen;
     for (const SolidGeometry& solid : AllSolidGeometries()) {
         EXPECT_EQ(&SolidGeometryFor(solid.shape), &solid);
@@ -208,4 +202,4 @@ TEST(SolidGeometryTableTest, ListsEachSolidOnceUnderItsShape)
     EXPECT_EQ(AllSolidGeometries().size(), 5u);
 }
 
-} // namespace
+}  // namespace

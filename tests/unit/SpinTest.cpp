@@ -82,7 +82,8 @@ TEST(Spin, AMillionFramesStillStepByExactlyThreeWithinOneTurn) {
             ASSERT_FALSE(HasFailure()) << i;
             ASSERT_TRUE(drawn == 0 || (drawn > 0) == ccw) << i;
             // Same orientation as one step of 3 further.
-            ASSERT_EQ(std::fmod(double(drawn) - previous - 3 * s + 720, 360.0), 0.0) << i << " " << previous << " -> " << drawn;
+            ASSERT_EQ(std::fmod(double(drawn) - previous - 3 * s + 720, 360.0), 0.0)
+                << i << " " << previous << " -> " << drawn;
             previous = drawn;
         }
         // Frame n (from 0) is drawn at 2 + 3n degrees, signed.

@@ -127,8 +127,8 @@ TEST_F(WindowLifetime, AFrameGoesWithItsViewToolBarAndOpenDialogChildrenLastInFi
     EXPECT_EQ(DialogBoxIndirect(frameHandle, kDialog, &dialog), IDCANCEL);
 
     const std::vector<std::string> expected = {
-        "frame destroy",   "view destroy",     "toolbar destroy",  "dialog destroy", "button destroy",
-        "view ncdestroy",  "toolbar ncdestroy", "button ncdestroy", "dialog ncdestroy", "frame ncdestroy",
+        "frame destroy",  "view destroy",      "toolbar destroy",  "dialog destroy",   "button destroy",
+        "view ncdestroy", "toolbar ncdestroy", "button ncdestroy", "dialog ncdestroy", "frame ncdestroy",
     };
     EXPECT_EQ(log, expected);
     for (HWND gone : {frameHandle, viewHandle, barHandle, dialogHandle, buttonHandle})
@@ -163,8 +163,8 @@ public:
 TEST_F(WindowLifetime, AHandlerThatDestroysItsOwnWindowIsTheLastToTouchIt) {
     struct Case {
         const char* name;
-        UINT message;                                    // the message whose handler destroys the window
-        std::function<void(HWND)> trigger;               // how that message comes
+        UINT message;                       // the message whose handler destroys the window
+        std::function<void(HWND)> trigger;  // how that message comes
     };
     const Case cases[] = {
         {"posted message", WM_USER, [](HWND hwnd) { PostMessage(hwnd, WM_USER); }},

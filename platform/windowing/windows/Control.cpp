@@ -84,8 +84,6 @@ LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
                 edit->setSelection(start, end - start);
         }
         return 0;
-    default:
-        (void)lParam;
-        return 0;
+    default: (void)lParam; return 0;
     }
 }

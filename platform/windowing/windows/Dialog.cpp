@@ -116,4 +116,3 @@ std::vector<HWND> GetRadioGroup(HWND dialog, int firstId) {
     }
     return group;
 }
-

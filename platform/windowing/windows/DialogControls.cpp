@@ -93,8 +93,8 @@ bool Focusable(DialogControlKind kind) {
 
 // The widget for one control. A radio button joins `radioGroup`, which a
 // radio button that starts a group (or any other control) begins anew.
-QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND controlHandle, size_t index,
-                           QWidget* parent, QButtonGroup*& radioGroup, std::span<const DialogImage> images) {
+QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND controlHandle, size_t index, QWidget* parent,
+                           QButtonGroup*& radioGroup, std::span<const DialogImage> images) {
     const QString text = QString::fromUtf8(control.text ? control.text : "");
     const WORD controlId = WORD(control.id);
     auto clicked = [dialog, controlHandle, controlId] {
@@ -141,8 +141,7 @@ QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND contr
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case DialogControlKind::GroupBox:
-        return new GroupBoxWidget(dialog, index, text, parent);
+    case DialogControlKind::GroupBox: return new GroupBoxWidget(dialog, index, text, parent);
     case DialogControlKind::Icon:
     case DialogControlKind::Bitmap: {
         auto* label = new QLabel(parent);
@@ -206,9 +205,9 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
     std::vector<QWidget*> widgets;
     for (size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
         const DialogControl& control = dialogTemplate.controls[index];
-        WindowRecord* record = NewRecord(WindowKind::Control, dialog, UINT(control.id),
-                                         control.style | WS_CHILD | WS_VISIBLE, control.text ? control.text : "",
-                                         nullptr);
+        WindowRecord* record =
+            NewRecord(WindowKind::Control, dialog, UINT(control.id), control.style | WS_CHILD | WS_VISIBLE,
+                      control.text ? control.text : "", nullptr);
         const HWND controlHandle = record->handle;
         QRect cell = units.ToRect(control.x, control.y, control.cx, control.cy);
         QWidget* parent = widget;

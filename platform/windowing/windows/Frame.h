@@ -16,9 +16,9 @@ public:
     static constexpr WindowKind kKind = WindowKind::Frame;
     ~FramePart() override;
 
-    HMENU menu = nullptr;          // on the menu bar; the frame owns it
+    HMENU menu = nullptr;           // on the menu bar; the frame owns it
     HACCEL accelerators = nullptr;  // bound to the frame; the frame owns them
-    HWND client = nullptr;         // the view
+    HWND client = nullptr;          // the view
     bool menuKeysWatched = false;
 };
 

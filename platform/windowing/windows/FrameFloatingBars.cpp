@@ -88,8 +88,7 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         if (decorated_ && OverFrameTop())
             Later(&FloatingToolBar::Dock);
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -174,8 +173,8 @@ bool FloatingToolBar::OverFrameTop() const {
     QWidget* central = frame_->centralWidget();
     const int dockBottom = central ? central->mapToGlobal(QPoint(0, 0)).y() + bar_->height() : frame.top() + 60;
     const QRect bar = bar_->frameGeometry();
-    return bar.top() >= frame.top() - bar_->height() && bar.top() <= dockBottom &&
-           bar.center().x() >= frame.left() && bar.center().x() <= frame.right();
+    return bar.top() >= frame.top() - bar_->height() && bar.top() <= dockBottom && bar.center().x() >= frame.left() &&
+           bar.center().x() <= frame.right();
 }
 
 void FloatingToolBar::Dock() {

@@ -25,30 +25,22 @@ SurfaceSchedule::Steps SurfaceSchedule::On(Event event, Millis now, const Facts&
         }
         return steps | (frameHeld_ ? HoldFrame : Nothing);
     }
-    case Event::FrameExposed:
-        return CheckReveal(facts) | PaintPending | (frameHeld_ ? HoldFrame : Nothing);
+    case Event::FrameExposed: return CheckReveal(facts) | PaintPending | (frameHeld_ ? HoldFrame : Nothing);
     case Event::FrameHidden:
-    case Event::Hidden:
-        pictureKept_ = false;
-        return Nothing;
-    case Event::Unexposed:
-        return Nothing;  // what the surface showed stays where it can be kept
+    case Event::Hidden: pictureKept_ = false; return Nothing;
+    case Event::Unexposed: return Nothing;  // what the surface showed stays where it can be kept
     case Event::Exposed:
         waitEnd_.reset();
         if (display_ == Display::Wayland && pictureKept_)
             return PaintPending;
         return Invalidate;
-    case Event::SizeGiven:
-        ++sizesGiven_;
-        return Nothing;
+    case Event::SizeGiven: ++sizesGiven_; return Nothing;
     case Event::Resized:
         resized_ = true;
         pictureKept_ = false;
         return Invalidate;
-    case Event::ModalClosedOver:
-        return Wait(now);
-    case Event::PaintAsked:
-        return MayPaint(now, facts) || !waitEnd_ ? PaintPending : Hold;
+    case Event::ModalClosedOver: return Wait(now);
+    case Event::PaintAsked: return MayPaint(now, facts) || !waitEnd_ ? PaintPending : Hold;
     case Event::DrawDue: {
         if (!resized_)
             return Nothing;

@@ -65,8 +65,8 @@ QIcon CrispIcon(const QImage& image, const QImage& doubleSize) {
     for (int factor = 1; factor <= 4; ++factor) {
         const bool fromDouble = !doubleSize.isNull() && factor % 2 == 0;
         const QImage& drawn = fromDouble ? doubleSize : image;
-        QPixmap pixmap = QPixmap::fromImage(
-            drawn.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        QPixmap pixmap =
+            QPixmap::fromImage(drawn.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         pixmap.setDevicePixelRatio(factor);
         icon.addPixmap(pixmap);
     }
@@ -99,10 +99,14 @@ DWORD EdgeOf(Qt::ToolBarArea area) {
 
 Qt::ToolBarAreas AreasFor(DWORD alignMask) {
     Qt::ToolBarAreas areas;
-    if (alignMask & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
-    if (alignMask & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
-    if (alignMask & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
-    if (alignMask & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
+    if (alignMask & CBRS_ALIGN_TOP)
+        areas |= Qt::TopToolBarArea;
+    if (alignMask & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomToolBarArea;
+    if (alignMask & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftToolBarArea;
+    if (alignMask & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightToolBarArea;
     return areas;
 }
 
