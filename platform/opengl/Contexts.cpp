@@ -125,7 +125,7 @@ BOOL SwapBuffers(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     RenderingContext* current = system ? ContextOf(system->current) : nullptr;
     QWindow* surface = GetNativeSurface(WindowFromDC(hdc));
-    if (!current || !surface || system->currentDC != hdc || !surface->isExposed())
+    if (!current || !surface || system->currentDC != hdc || !surface->isVisible() || !surface->isExposed())
         return FALSE;
     current->context->swapBuffers(surface);
     SurfacePresented(WindowFromDC(hdc));

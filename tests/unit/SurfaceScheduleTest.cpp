@@ -25,6 +25,7 @@ constexpr Facts kShown{true, true, true, true};
 constexpr Facts kShownIdle{true, true, true, false};
 constexpr Facts kUnderMappedFrame{true, false, true, true};  // the surface never heard it is visible
 constexpr Facts kFrameNotYet{true, true, false, true};
+constexpr Facts kHiddenLateExpose{false, true, true, true};
 
 struct Feed {
     Event event;
@@ -67,6 +68,9 @@ const std::vector<Row>& Rows() {
         {"nothing is drawn before the frame is on screen, or while the surface is not exposed",
          X11,
          {MayPaint{0, kFrameNotYet, false}, MayPaint{0, kUnderMappedFrame, false}, MayPaint{0, kShown, true}}},
+        {"a hidden surface draws nothing, even where an expose sent before the hide came after it",
+         X11,
+         {MayPaint{0, kHiddenLateExpose, false}}},
         {"Wayland: the frame's map is no reason to wait, the compositor sends the view no expose for it",
          Wayland,
          {Feed{Event::FrameMapped, 0, kShown, S::PaintPending}, MayPaint{0, kShown, true}}},

@@ -84,5 +84,5 @@ SurfaceSchedule::Steps SurfaceSchedule::On(Event event, Millis now, const Facts&
 bool SurfaceSchedule::MayPaint(Millis now, const Facts& facts) {
     if (waitEnd_ && now >= *waitEnd_)
         waitEnd_.reset();
-    return facts.surfaceExposed && facts.frameExposed && !waitEnd_;
+    return facts.surfaceVisible && facts.surfaceExposed && facts.frameExposed && !waitEnd_;
 }

@@ -7,8 +7,10 @@
 // test's own.
 //
 // The rules:
-// - A view draws only while its surface and its frame are both exposed: what
-//   is drawn before the frame is on screen is lost.
+// - A view draws only while its surface is shown and both it and its frame
+//   are exposed: what is drawn before the frame is on screen is lost, and an
+//   expose the display server sent before the surface was hidden can come
+//   after the hide.
 // - A view that expects an expose holds its paint until the expose comes, or
 //   kExposeWait should none come, so that one paint serves both: on X11 the
 //   view's own expose follows its frame's map, at times in a later read; a
