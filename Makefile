@@ -8,12 +8,22 @@ JOBS ?= $(shell nproc)
 # UndefinedBehaviorSanitizer report ends the process with a failure. Leaks
 # that lie wholly inside system libraries are listed in tools/lsan.supp.
 # GYROLITH_SANITIZED tells the tests which build they run against.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+#
+# intercept_tls_get_addr=0: this runtime (GCC 12's) takes any thread-local
+# block of a loaded library that begins 16 bytes past a page for one with an
+# old C library's header in front, and reads the allocator's own chunk header
+# as its start and size; the leak check at exit then scans that made-up range
+# and its tracer dies on SIGSEGV ("LeakSanitizer has encountered a fatal
+# error"). Such blocks are heap chunks the dynamic linker allocates, which the
+# leak check counts as reachable and scans anyway, so nothing is lost.
+# tests/tree/test_sanitizer_options.py shows both on a small fixture.
+ASAN_OPTIONS_SANITIZED = detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0
+SANITIZER_ENV = ASAN_OPTIONS=$(ASAN_OPTIONS_SANITIZED) \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	GYROLITH_SANITIZED=1
 
-.PHONY: all deps build build-asan run test test-plain test-asan clean
+.PHONY: all deps build build-asan run test test-plain test-asan sanitizer-options clean
 
 all: build
 
@@ -56,11 +66,12 @@ build-asan: deps
 
 test-asan: build-asan
 	@echo "== tests: $(ASAN_BUILD) (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-	@# LeakSanitizer's own tracer now and then crashes at exit while the GL
-	@# driver's threads wind down ("LeakSanitizer has encountered a fatal
-	@# error"): tests/run-test runs such a test once more, and only such a one.
 	cd $(ASAN_BUILD) && rm -f ctest-report.xml && { $(SANITIZER_ENV) $(CTEST); status=$$?; \
 		$(CURDIR)/tools/skipped-tests ctest-report.xml; exit $$status; }
+
+# The AddressSanitizer options of the sanitized run, for the test that checks them.
+sanitizer-options:
+	@echo '$(ASAN_OPTIONS_SANITIZED)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

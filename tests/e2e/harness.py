@@ -29,23 +29,6 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SCREEN = "1280x1024x24"
 SANITIZER_REPORT = re.compile(r"ERROR: (?:Address|Leak|Undefined)Sanitizer|: runtime error: ")
-# LeakSanitizer's own tracer crashing at exit, now and then while the GL
-# driver's threads wind down: no finding about the program (tests/run-test
-# runs such a test once more, and so do tests that start many programs).
-TRACER_CRASH = "LeakSanitizer has encountered a fatal error"
-_TRACER_LINES = re.compile(r"Tracer caught signal \d+: |==\d+==(LeakSanitizer has encountered a fatal error\.|HINT: )")
-
-
-def only_tracer_crash(status, stderr):
-    """Whether a run's one trouble is LeakSanitizer's own tracer crashing at
-    exit, after the program's work was done: status 1 and nothing on stderr
-    but the tracer's lines. No finding about the program, and no leak check
-    either for that run; a test that starts many programs takes it so for the
-    one run, as tests/run-test does for a whole test."""
-    lines = [line for line in stderr.splitlines() if line.strip()]
-    return status == 1 and bool(lines) and TRACER_CRASH in stderr and all(_TRACER_LINES.match(l) for l in lines)
-
-
 class HarnessError(RuntimeError):
     pass
 

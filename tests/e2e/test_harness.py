@@ -232,20 +232,6 @@ class ProfileTest(unittest.TestCase):
                     self.assertEqual(harness.without_placement(data), left)
 
 
-class TracerCrashTest(unittest.TestCase):
-    def test_only_the_tracers_own_crash_is_taken_for_it(self):
-        crash = ("Tracer caught signal 11: addr=0x1668 pc=0x7f660dae80f0 sp=0x7f6604ffdd10\n"
-                 "==22029==LeakSanitizer has encountered a fatal error.\n"
-                 "==22029==HINT: For debugging, try setting environment variable "
-                 "LSAN_OPTIONS=verbosity=1:log_threads=1\n"
-                 "==22029==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)\n")
-        cases = ((1, crash, True), (0, crash, False), (1, crash + "gyrolith: cannot save\n", False),
-                 (1, "==1==ERROR: LeakSanitizer: detected memory leaks\n", False), (1, "", False))
-        for status, stderr, taken in cases:
-            with self.subTest(status=status, stderr=stderr[-40:]):
-                self.assertEqual(harness.only_tracer_crash(status, stderr), taken)
-
-
 class ImageTest(unittest.TestCase):
     def test_ppm_parsing_and_comparison(self):
         ppm = b"P6\n# comment\n2 1\n255\n" + bytes([0, 0, 0, 10, 200, 30])

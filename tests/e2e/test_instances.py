@@ -36,8 +36,6 @@ class InstancesTest(unittest.TestCase):
             if order is not None:
                 instances[i].close()
             status = instances[i].wait_exit(15)
-            if harness.only_tracer_crash(status, instances[i].stderr):
-                continue  # the profile it wrote is still checked
             self.assertEqual((status, instances[i].stderr), (0, ""))
 
     def test_four_instances_closing_in_every_order_and_at_once_keep_every_file(self):

@@ -27,16 +27,10 @@ class CloseRaceTest(unittest.TestCase):
         self.binary = harness.binary_or_skip()
 
     def one_start(self, s, index, delay):
-        failure = self.start_and_close(s, index, delay, "")
-        if failure and harness.TRACER_CRASH in failure:
-            failure = self.start_and_close(s, index, delay, "-again")
-        return failure
-
-    def start_and_close(self, s, index, delay, attempt):
         env = s.env
-        env["XDG_CONFIG_HOME"] = os.path.join(s.workdir, f"config-{index}{attempt}")
+        env["XDG_CONFIG_HOME"] = os.path.join(s.workdir, f"config-{index}")
         os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
-        err_path = os.path.join(s.workdir, f"stderr-{index}{attempt}")
+        err_path = os.path.join(s.workdir, f"stderr-{index}")
         with open(err_path, "wb") as err:
             process = subprocess.Popen([self.binary], env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
