@@ -102,6 +102,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals(*system);
     ActivateModalWindows(*system);
+    WatchSystemKeys(*system);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, system->app.get(),
                      [system] {
                          if (!system->idleHandler || system->inIdle)

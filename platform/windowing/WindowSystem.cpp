@@ -31,6 +31,7 @@ WindowSystem::~WindowSystem() {
     StopWatchingTerminationSignals(*state_);
     StopWatchingToolkitMessages(*state_);
     state_->modalActivation.reset();
+    state_->systemKeys.reset();
     state_->timerWakeup.reset();
     if (state_->fontFill.joinable())
         state_->fontFill.join();

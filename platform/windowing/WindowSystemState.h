@@ -55,6 +55,8 @@ struct WindowSystem::State {
     } termination;
     // Raises and activates each modal window as it is shown.
     std::unique_ptr<QObject> modalActivation;
+    // Alt+F4 and Alt+Space where the display leaves them to the program.
+    std::unique_ptr<QObject> systemKeys;
     // What the program keeps when the display connection breaks, and the
     // pipe through which a toolkit thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).
@@ -74,6 +76,9 @@ void WatchTerminationSignals(WindowSystem::State& system);
 void StopWatchingTerminationSignals(WindowSystem::State& system);
 // Every modal window takes activation when it is shown.
 void ActivateModalWindows(WindowSystem::State& system);
+// On Wayland, Alt+F4 closes the window with the keyboard and Alt+Space
+// opens its system menu (SystemKeys.cpp); on X11 they are the manager's.
+void WatchSystemKeys(WindowSystem::State& system);
 
 // The toolkit's messages (ToolkitMessages.cpp): held back from here on, and
 // a fatal one ends the process with one line for the user naming the
