@@ -62,7 +62,8 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         Later(&FloatingToolBar::FloatNow);  // once the frame's own show is done
         return QObject::eventFilter(watched, event);
     }
-    if (DrawsOwnCaption() && watched == bar_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove))
+    // The type first: the bar is compared only while it is one (below).
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && DrawsOwnCaption() && watched == bar_)
         return DragOnWayland(static_cast<QMouseEvent*>(event));
     // Only the events looked at here: others reach the filter while the
     // bar is being destroyed, when it is a bar no more.
