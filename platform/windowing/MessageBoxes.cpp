@@ -45,6 +45,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         box->setEscapeButton(QMessageBox::Ok);
         break;
     }
+    GiveOwnCaption(box);
     const int answer = box->exec();
     if (!box)
         return IDCANCEL;

@@ -1,7 +1,7 @@
 // Modal windows get the frame of a modal dialog: a caption with a system
 // menu and a close box, and neither minimize nor maximize, in the hints the
-// window manager reads. A manager that offers minimizing anyway (some do for
-// every dialog) finds the request refused: the window comes straight back.
+// window manager reads (on Wayland, in a caption of the window's own). A manager that offers minimizing anyway (some do
+// for every dialog) finds the request refused: the window comes straight back.
 #include "platform/windowing/WindowRecord.h"
 
 #include <QEvent>
@@ -38,7 +38,13 @@ void ApplyModalFrame(QWidget* window, DWORD style) {
         flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX)
         flags |= Qt::WindowMaximizeButtonHint;
-    window->setWindowFlags(flags);
+    if (DrawsOwnCaption()) {
+        // The toolkit drops a frameless hint given beside caption hints.
+        window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        MakeOwnCaption(window, flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
     if (!(style & WS_MINIMIZEBOX))
         window->installEventFilter(new RefuseMinimize(window));
 }

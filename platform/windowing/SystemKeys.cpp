@@ -39,8 +39,8 @@ struct SystemMenuItems {
 // window given its own hints (dialogs, message boxes, floating tool bars)
 // has just the boxes its hints name.
 SystemMenuItems ItemsFor(QWidget* window) {
-    const Qt::WindowFlags flags = window->windowFlags();
-    if (flags & Qt::CustomizeWindowHint)
+    Qt::WindowFlags flags = window->windowFlags();
+    if (OwnCaptionHints(window, flags) || (flags & Qt::CustomizeWindowHint))
         return {bool(flags & Qt::WindowMinimizeButtonHint), bool(flags & Qt::WindowMaximizeButtonHint),
                 bool(flags & Qt::WindowCloseButtonHint)};
     if (WindowRecord* record = RecordOf(HandleForWidget(window)))
@@ -48,6 +48,8 @@ SystemMenuItems ItemsFor(QWidget* window) {
                 bool(record->style & WS_SYSMENU)};
     return {true, true, true};
 }
+
+}  // namespace
 
 void ShowSystemMenu(QWidget* window) {
     const SystemMenuItems items = ItemsFor(window);
@@ -80,6 +82,8 @@ void ShowSystemMenu(QWidget* window) {
     // Under the window's top left corner, where its caption begins.
     menu->popup(window->mapToGlobal(QPoint(0, 0)));
 }
+
+namespace {
 
 class SystemKeys : public QObject {
 public:

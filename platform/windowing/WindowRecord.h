@@ -113,6 +113,27 @@ void ReactivateOwner(QWidget* owner);
 // Gives a modal window the frame its style asks for: caption, system menu
 // and close box; minimize and maximize only where the style has them.
 void ApplyModalFrame(QWidget* window, DWORD style);
+// On Wayland, where the toolkit's decorations offer minimize and maximize
+// on every window, a window whose frame leaves them out is drawn without
+// those decorations and gets a caption of its own: its title and the close
+// box its hints name (OwnCaptions.cpp). MakeOwnCaption makes it with the
+// hints the window manager would have read; GiveOwnCaption shows it once
+// the window's content is in place, moving the content down under it.
+// ShowOwnCaption shows or hides it on a window laid out by its layout that
+// is a window only at times (a floating tool bar), the window's content
+// margins leaving it room; KeepUnderOwnCaption moves back under it what a
+// layout that places its items from the window's corner put there (the
+// tool bar's does). OwnCaptionHints tells a window's hints where it has such a caption.
+// Elsewhere DrawsOwnCaption is false and nothing of it is made.
+bool DrawsOwnCaption();
+void MakeOwnCaption(QWidget* window, Qt::WindowFlags hints);
+void GiveOwnCaption(QWidget* window);
+void ShowOwnCaption(QWidget* window, Qt::WindowFlags hints, bool shown);
+void KeepUnderOwnCaption(QWidget* window);
+bool OwnCaptionHints(const QWidget* window, Qt::WindowFlags& hints);
+// The window's system menu, its items as its style and state allow
+// (SystemKeys.cpp).
+void ShowSystemMenu(QWidget* window);
 // F10 selects the frame's first menu, as Alt alone does.
 class QMainWindow;
 void WatchMenuBarKeys(QMainWindow* frame);

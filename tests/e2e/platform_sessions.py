@@ -304,12 +304,20 @@ class WestonSession(AccessibleSession, harness.Session):
     def client_rect(self, title):
         """(x, y, width, height) of the client area of the program's
         top-level titled title on the output: its opaque region, which
-        leaves out the decorations the toolkit draws around it."""
+        leaves out the decorations the toolkit draws around it; the whole
+        surface of a window that draws its caption itself (which the
+        compositor has as fully opaque, or as not opaque once it was shown
+        again)."""
         graph = self.scene_graph()
         at = graph.find(f"top-level window '{title}' of gyrolith")
         if at < 0:
             raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
-        opaque = re.compile(r"\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)").search(graph, at)
+        end = graph.find("View ", at)
+        view = graph[at:end if end >= 0 else len(graph)]
+        corners = r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
+        opaque = re.search(r"\[opaque: " + corners, view)
+        if not opaque and ("[fully opaque]" in view or "[not opaque]" in view):
+            opaque = re.search(r"position: " + corners, view)
         if not opaque:
             raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
         x0, y0, x1, y1 = map(int, opaque.groups())

@@ -64,6 +64,7 @@ INT_PTR DialogBoxIndirect(HWND owner, const DialogTemplate& dialog, MessageSink*
     const HWND hwnd = CreateDialogWindow(owner, dialog, sink, units, font);
     const std::shared_ptr<DialogOutcome> outcome = PartOf<DialogPart>(hwnd)->outcome;
     const HWND firstTabStop = BuildDialogControls(hwnd, dialog, images, units);
+    GiveOwnCaption(WidgetOf(hwnd));
 
     if (sink)
         sink->AttachHandle(hwnd);

@@ -55,6 +55,7 @@ void ReleaseFramePaint(HWND frame);
 // A floating tool bar gets a window of its own with a caption and a close
 // box and nothing else; closing it hides the bar, and it docks again when
 // dragged onto the frame's top or double-clicked. It is the bar's child.
+class QMouseEvent;
 class QToolBar;
 class FloatingToolBar : public QObject {
 public:
@@ -74,6 +75,7 @@ private:
     void FloatNow();
     bool OverFrameTop() const;
     void Dock();
+    bool DragOnWayland(QMouseEvent* event);
 
     QPointer<QToolBar> bar_;
     QPointer<QMainWindow> frame_;
@@ -81,5 +83,6 @@ private:
     bool decorated_ = false;  // the native window the bar floats in now is
     bool floatPending_ = false;
     std::optional<QPoint> floatAt_;
+    std::optional<QPoint> pressedAt_;  // where a drag of the docked bar began (Wayland)
 };
 FloatingToolBar* WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame);

@@ -3,12 +3,17 @@
 // nothing else: no minimize, no maximize. Closing it hides the bar (the
 // frame's context menu shows it again, where it was), and dragging its
 // caption onto the frame's top edge or double-clicking the bar docks it
-// again.
+// again. On Wayland, where the toolkit's decorations would add minimize and
+// maximize, the bar draws its caption itself (OwnCaptions.cpp), and a drag
+// of the docked bar floats it where the compositor puts it, which moves it
+// by its caption from then on: no client moves its own window there, nor
+// takes the pointer from the window under it.
 #include "platform/windowing/windows/Frame.h"
 
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/ScreenFit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMainWindow>
@@ -27,10 +32,18 @@ namespace {
 constexpr Qt::WindowFlags kFloatingFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// What the bar's native window is given: the hints, or on Wayland none of
+// the toolkit's decorations and a caption of the bar's own.
+Qt::WindowFlags FloatingFlags() { return DrawsOwnCaption() ? Qt::Tool | Qt::FramelessWindowHint : kFloatingFlags; }
+
 }  // namespace
 
 FloatingToolBar::FloatingToolBar(QToolBar* bar, QMainWindow* frame) : QObject(bar), bar_(bar), frame_(frame) {
-    QObject::connect(bar, &QToolBar::topLevelChanged, this, [this](bool) { Later(&FloatingToolBar::Decorate); });
+    QObject::connect(bar, &QToolBar::topLevelChanged, this, [this](bool floating) {
+        if (!floating)
+            ShowOwnCaption(bar_, kFloatingFlags, false);
+        Later(&FloatingToolBar::Decorate);
+    });
     bar->installEventFilter(this);
 }
 
@@ -49,6 +62,9 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         Later(&FloatingToolBar::FloatNow);  // once the frame's own show is done
         return QObject::eventFilter(watched, event);
     }
+    // The type first: the bar is compared only while it is one (below).
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && DrawsOwnCaption() && watched == bar_)
+        return DragOnWayland(static_cast<QMouseEvent*>(event));
     // Only the events looked at here: others reach the filter while the
     // bar is being destroyed, when it is a bar no more.
     if ((type != QEvent::Show && type != QEvent::Close && type != QEvent::MouseButtonRelease &&
@@ -84,13 +100,44 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Move:
-        // The window manager moves a decorated bar by its caption.
-        if (decorated_ && OverFrameTop())
+        // The window manager moves a decorated bar by its caption. (A
+        // Wayland client never hears where its windows are: there the bar
+        // docks by a double click.)
+        if (decorated_ && !DrawsOwnCaption() && OverFrameTop())
             Later(&FloatingToolBar::Dock);
         break;
     default: break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The bar's own drag in the toolkit moves its window itself and takes the
+// pointer, neither of which a Wayland client may do: a press on the
+// floating bar's grip starts the compositor's move, and a drag of the
+// docked bar's grip floats it.
+bool FloatingToolBar::DragOnWayland(QMouseEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (event->button() != Qt::LeftButton)
+            return false;
+        if (bar_->isWindow()) {
+            if (QWindow* window = bar_->windowHandle())
+                window->startSystemMove();
+        } else {
+            pressedAt_ = event->globalPosition().toPoint();
+        }
+        event->accept();
+        return true;
+    }
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton) || bar_->isWindow()) {
+        pressedAt_.reset();
+        return false;
+    }
+    event->accept();
+    if ((event->globalPosition().toPoint() - *pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        pressedAt_.reset();
+        Float(std::nullopt);
+    }
+    return true;
 }
 
 void FloatingToolBar::Later(void (FloatingToolBar::*step)()) {
@@ -121,9 +168,10 @@ void FloatingToolBar::Decorate() {
     // on the widget would hide the bar and show it again, and a window
     // unmapped and mapped again while the window manager is still
     // taking it on can be left unmapped by the manager: the bar vanished.
-    bar_->overrideWindowFlags(kFloatingFlags);
+    bar_->overrideWindowFlags(FloatingFlags());
     if (QWindow* window = bar_->windowHandle())
-        window->setFlags(kFloatingFlags);
+        window->setFlags(FloatingFlags());
+    ShowOwnCaption(bar_, kFloatingFlags, true);
     // The window type after the flags, which set a type of their own.
     bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
     bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
@@ -153,9 +201,10 @@ void FloatingToolBar::FloatNow() {
     const bool shown = !bar_->isHidden();
     // As the toolkit floats a bar when a drag ends, with the decorations
     // from the start: the bar is not mapped before it has them.
-    bar_->setWindowFlags(kFloatingFlags);
+    bar_->setWindowFlags(FloatingFlags());
     bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
-    QRect place(floatAt_.value_or(docked), size);
+    ShowOwnCaption(bar_, kFloatingFlags, true);  // on Wayland; it sizes the bar for the caption
+    QRect place(floatAt_.value_or(docked), DrawsOwnCaption() ? bar_->size() : size);
     if (floatAt_) {
         const QMargins margins = FrameExtentsOf(bar_.data()).value_or(QMargins());
         if (const std::optional<RECT> kept = KeptOnScreens(RectOf(place), RectOf(margins), areas, least))
@@ -181,6 +230,7 @@ void FloatingToolBar::Dock() {
     if (!bar_ || !frame_ || !bar_->isWindow())
         return;
     decorated_ = false;
+    ShowOwnCaption(bar_, kFloatingFlags, false);
     frame_->addToolBar(Qt::TopToolBarArea, bar_);
     bar_->show();
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
@@ -212,9 +213,34 @@ void FrameEnableDocking(HWND frame, DWORD) {
         window->setDockOptions(window->dockOptions() | QMainWindow::AnimatedDocks);
 }
 
+namespace {
+
+// The toolkit's tool bar, whose layout places its buttons from the bar's
+// corner whatever room its margins leave: under a caption of the bar's own
+// (a floating bar on Wayland) they are moved down after each layout.
+class ToolBarWidget : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QToolBar::event(event);
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::ContentsRectChange: KeepUnderOwnCaption(this); break;
+        default: break;
+        }
+        return handled;
+    }
+};
+
+}  // namespace
+
 void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget) {
     record.part = std::make_unique<ToolBarPart>();
-    auto* bar = new QToolBar(parentWidget);
+    auto* bar = new ToolBarWidget(parentWidget);
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
