@@ -189,10 +189,14 @@ class KilledSaveTest(unittest.TestCase):
                     write_bytes(path, before)
                 log = os.path.join(s.workdir, "strace.log")
                 killed = make_document(s, "killed.gyr")
-                # The driver's shader cache, which renames files of its own, stays out of it.
+                # The driver's shader cache, which renames files of its own, stays out of it. A
+                # child that runs another program (the session bus that the D-Bus library
+                # launches where none runs, which outlives the program) is let go at its exec:
+                # strace would wait for it.
                 status, stderr = run_and_close(
-                    s, strace, ["-f", "-o", log, "-e", f"trace={call}", "-e", f"inject={call}:signal=SIGKILL",
-                                self.binary, killed], env={"MESA_SHADER_CACHE_DISABLE": "true"})
+                    s, strace, ["-f", "-b", "execve", "-o", log, "-e", f"trace={call}",
+                                "-e", f"inject={call}:signal=SIGKILL", self.binary, killed],
+                    env={"MESA_SHADER_CACHE_DISABLE": "true"})
                 with open(log, errors="replace") as f:
                     calls = [line for line in f if f"{call}(" in line]
                 self.assertEqual(status, -9, stderr)
