@@ -1,7 +1,8 @@
 // Modal windows get the frame of a modal dialog: a caption with a system
 // menu and a close box, and neither minimize nor maximize, in the hints the
-// window manager reads (on Wayland, in a caption of the window's own). A manager that offers minimizing anyway (some do
-// for every dialog) finds the request refused: the window comes straight back.
+// window manager reads (on Wayland, in a caption of the window's own). A
+// manager that offers minimizing anyway (some do for every dialog) finds
+// the request refused: the window comes straight back.
 #include "platform/windowing/WindowRecord.h"
 
 #include <QEvent>

@@ -133,6 +133,20 @@ Caption* CaptionOf(const QWidget* window) {
     return window ? window->findChild<Caption*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// A window laid out by its layout: the content starts under the caption,
+// and the window is wide enough for the title and the close box. What it
+// had before is kept for a window that is a window only at times.
+void TakeRoomInLayout(QWidget* window, Caption* caption) {
+    caption->contentMargins = window->contentsMargins();
+    caption->leastWidth = window->minimumWidth();
+    QMargins margins = caption->contentMargins;
+    margins.setTop(margins.top() + caption->Height());
+    window->setContentsMargins(margins);
+    window->setMinimumWidth(std::max(caption->leastWidth, caption->LeastWidth()));
+    caption->Place();
+    caption->show();
+}
+
 }  // namespace
 
 bool DrawsOwnCaption() { return ToolkitOnWayland(); }
@@ -146,23 +160,20 @@ void GiveOwnCaption(QWidget* window) {
     Caption* caption = CaptionOf(window);
     if (!caption || !caption->isHidden())
         return;
-    const int height = caption->Height();
     if (window->layout()) {
-        QMargins margins = window->contentsMargins();
-        margins.setTop(margins.top() + height);
-        window->setContentsMargins(margins);
-        window->setMinimumWidth(std::max(window->minimumWidth(), caption->LeastWidth()));
-    } else {
-        // Controls placed by hand move down under the caption, and the
-        // window grows by it.
-        for (QObject* child : window->children())
-            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != caption && !widget->isWindow())
-                widget->move(widget->x(), widget->y() + height);
-        if (window->minimumSize() == window->maximumSize())
-            window->setFixedSize(window->width(), window->height() + height);
-        else
-            window->resize(window->width(), window->height() + height);
+        TakeRoomInLayout(window, caption);
+        return;
     }
+    // Controls placed by hand move down under the caption, and the window
+    // grows by it.
+    const int height = caption->Height();
+    for (QObject* child : window->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != caption && !widget->isWindow())
+            widget->move(widget->x(), widget->y() + height);
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(window->width(), window->height() + height);
+    else
+        window->resize(window->width(), window->height() + height);
     caption->Place();
     caption->show();
 }
@@ -176,16 +187,7 @@ void ShowOwnCaption(QWidget* window, Qt::WindowFlags hints, bool shown) {
     if (!caption || caption->isHidden() != shown)
         return;
     if (shown) {
-        // The window's content starts under the caption; the window is
-        // wide enough for the title and the close box.
-        caption->contentMargins = window->contentsMargins();
-        caption->leastWidth = window->minimumWidth();
-        QMargins margins = caption->contentMargins;
-        margins.setTop(margins.top() + caption->Height());
-        window->setContentsMargins(margins);
-        window->setMinimumWidth(std::max(caption->leastWidth, caption->LeastWidth()));
-        caption->Place();
-        caption->show();
+        TakeRoomInLayout(window, caption);
         window->resize(window->sizeHint().expandedTo(window->minimumSize()));
     } else {
         caption->hide();

@@ -301,6 +301,16 @@ class WestonSession(AccessibleSession, harness.Session):
     def scene_graph(self):
         return self.run("weston-debug", "scene-graph", timeout=10)
 
+    def toplevel_views(self, title):
+        """The compositor's views of the program's top-levels titled title
+        (the scene graph's lines for each), the one on top first."""
+        graph = self.scene_graph()
+        found = []
+        for match in re.finditer(re.escape(f"top-level window '{title}' of gyrolith"), graph):
+            end = graph.find("View ", match.end())
+            found.append(graph[match.end():end if end >= 0 else len(graph)])
+        return found
+
     def client_rect(self, title):
         """(x, y, width, height) of the client area of the program's
         top-level titled title on the output: its opaque region, which
@@ -308,18 +318,16 @@ class WestonSession(AccessibleSession, harness.Session):
         surface of a window that draws its caption itself (which the
         compositor has as fully opaque, or as not opaque once it was shown
         again)."""
-        graph = self.scene_graph()
-        at = graph.find(f"top-level window '{title}' of gyrolith")
-        if at < 0:
-            raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
-        end = graph.find("View ", at)
-        view = graph[at:end if end >= 0 else len(graph)]
+        views = self.toplevel_views(title)
+        if not views:
+            raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{self.scene_graph()}")
+        view = views[0]
         corners = r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
         opaque = re.search(r"\[opaque: " + corners, view)
         if not opaque and ("[fully opaque]" in view or "[not opaque]" in view):
             opaque = re.search(r"position: " + corners, view)
         if not opaque:
-            raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{graph}")
+            raise harness.HarnessError(f"top-level '{title}' has no opaque region:\n{view}")
         x0, y0, x1, y1 = map(int, opaque.groups())
         return x0, y0, x1 - x0, y1 - y0
 

@@ -19,23 +19,12 @@ FRAME = "Gyrolith"
 GRAB_WARNING = "grabbing the mouse"
 
 
-def views(s, title):
-    """The compositor's views of the program's top-levels titled title, the
-    one on top first."""
-    graph = s.scene_graph()
-    found = []
-    for match in re.finditer(re.escape(f"top-level window '{title}' of gyrolith"), graph):
-        end = graph.find("View ", match.end())
-        found.append(graph[match.end():end if end >= 0 else len(graph)])
-    return found
-
-
 def decorated(s, title):
     """Whether the compositor's view of the top-level (the one on top of
     that title) has margins around its opaque region: the decorations the
     toolkit draws outside the window. A window drawn without them is fully
     opaque, or not opaque once shown again."""
-    found = views(s, title)
+    found = s.toplevel_views(title)
     if not found:
         raise AssertionError(f"no top-level {title!r} on screen")
     if "[fully opaque]" in found[0] or "[not opaque]" in found[0]:
@@ -57,7 +46,7 @@ def open_about(s):
 
 def open_message_box(s):
     open_settings(s)
-    if not harness.wait_until(lambda: views(s, "Settings")):
+    if not harness.wait_until(lambda: s.toplevel_views("Settings")):
         raise AssertionError("Settings did not open")
     time.sleep(0.5)
     s.key("Tab", "Tab", "Tab", "ctrl+a", "BackSpace", "1", "9", "Return")
@@ -116,18 +105,18 @@ class WaylandCaptionTest(unittest.TestCase):
                                         ("About", open_about, "About Gyrolith"),
                                         ("message box", open_message_box, FRAME)):
                 with self.subTest(window=name):
-                    before = len(views(s, title))
+                    before = len(s.toplevel_views(title))
                     opener(s)
-                    self.assertTrue(harness.wait_until(lambda: len(views(s, title)) > before), f"{name} opens")
+                    self.assertTrue(harness.wait_until(lambda: len(s.toplevel_views(title)) > before), f"{name} opens")
                     time.sleep(0.5)
                     self.assertFalse(decorated(s, title), f"{name} is drawn without the toolkit's decorations")
                     self.assertEqual(caption_faults(s, title), [])
                     close_by_box(s, title)
-                    self.assertTrue(harness.wait_until(lambda: len(views(s, title)) == before),
+                    self.assertTrue(harness.wait_until(lambda: len(s.toplevel_views(title)) == before),
                                     f"the close box closes {name}")
-                    if views(s, "Settings"):
+                    if s.toplevel_views("Settings"):
                         s.key("Escape")
-                        self.assertTrue(harness.wait_until(lambda: not views(s, "Settings")))
+                        self.assertTrue(harness.wait_until(lambda: not s.toplevel_views("Settings")))
             s.close(w)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
