@@ -9,11 +9,16 @@
 #include <QAbstractEventDispatcher>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,59 @@ void FillFontDatabaseAside(WindowSystem::State& system) {
     } catch (const std::system_error&) {
         // No thread to be had: the database fills when first asked.
     }
+}
+
+// Under a limit on the address space (ulimit -v, prlimit --as) two ways the
+// C library and the toolkit have with threads would use it up or stop the
+// program. Each thread that allocates gets an arena of its own, 64 MiB of
+// address space reserved at once, which leaves too little for the GL driver
+// or a thread's stack. And the toolkit's raster engine splits a wide fill
+// among the threads of its global pool, made as the fills need them, and
+// waits for every part: a thread that cannot be made takes its part with it,
+// and the paint waits for good. So, with a limit, one arena serves every
+// thread, and the pool keeps one thread for good, made at start while there
+// is room; the fills queue for it.
+rlim_t AddressSpaceLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return RLIM_INFINITY;
+    return limit.rlim_cur;
+}
+
+void ShareOneArenaUnderLimit() {
+    if (AddressSpaceLimit() != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
+}
+
+bool g_threadNotMade = false;
+
+void NoteThreadNotMade(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.startsWith(QLatin1String("QThread::start:")))
+        g_threadNotMade = true;
+}
+
+void KeepOnePoolThreadUnderLimit(const std::string& programName) {
+    const rlim_t limit = AddressSpaceLimit();
+    if (limit == RLIM_INFINITY)
+        return;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    QSemaphore ran;
+    g_threadNotMade = false;
+    QtMessageHandler previous = qInstallMessageHandler(NoteThreadNotMade);
+    pool->start([&ran] { ran.release(); });
+    qInstallMessageHandler(previous);
+    if (!g_threadNotMade) {
+        ran.acquire();
+        return;
+    }
+    // The pool holds the task it could not run, and would wait for it when
+    // the program ends: nothing is open yet, so end here.
+    const std::string line = programName + ": no thread can be made (the address space is limited to " +
+                             std::to_string(limit >> 20) + " MiB)\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    _exit(1);
 }
 
 }  // namespace
@@ -65,6 +123,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     }
     if (system->app)
         return PlatformStart::Ready;
+    ShareOneArenaUnderLimit();
     // The toolkit is given only its own options: it takes them out of the
     // list, and would take a file name that looks like one as well.
     ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
@@ -95,6 +154,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     if (!QGuiApplication::primaryScreen())
         EndFailedStart("has no screen");
     PassToolkitMessages(*system);
+    KeepOnePoolThreadUnderLimit(programName);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
     if (argc > 0)

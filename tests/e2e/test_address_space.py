@@ -1,10 +1,13 @@
-"""The program in an address space too small for the GL driver, as
-`prlimit --as` makes it: one line names the cause, the frame still opens
-and closes cleanly, and the profile is written. On the plain build only:
-the sanitizers reserve terabytes of address space for themselves, and a
-limit that leaves the driver no room leaves them none
-(test_bad_input.NoOpenGLTest loads a driver too large for any address
-space on both builds)."""
+"""The program in a limited address space, as `prlimit --as` makes it. Too
+little for the GL driver: one line names the cause, the frame still opens
+and closes cleanly, and the profile is written. Room for the driver and
+little more: the frame paints with OpenGL and closes cleanly, which it
+cannot when the C library's arena for each thread and the toolkit's paint
+threads use the room up (the paint then waits for good for a thread that
+could not be made). On the plain build only: the sanitizers reserve
+terabytes of address space for themselves, and a limit that leaves the
+driver no room leaves them none (test_bad_input.NoOpenGLTest loads a driver
+too large for any address space on both builds)."""
 import os
 import re
 import unittest
@@ -13,30 +16,43 @@ import harness
 
 PROFILE = "gyrolith.INI"
 
+# limit in MiB, the program's one line on stderr (None: it says nothing)
+CASES = [
+    (224, r"gyrolith: no OpenGL: out of memory loading the OpenGL driver (/\S+/swrast_dri\.so) "
+          r"\(the address space is limited to 224 MiB\)"),
+    (512, None),
+]
+
 
 class AddressSpaceTest(unittest.TestCase):
-    def test_too_little_address_space_for_the_driver_is_one_line_and_the_program_runs_on(self):
+    def test_the_program_runs_and_ends_cleanly_in_a_limited_address_space(self):
         binary = harness.binary_or_skip()
         prlimit = harness.required_tool("prlimit")
-        with harness.Session() as s:
-            with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
-                f.write(b"[Recent File List]\nFile1=/old.gyr\n")
-            doc = os.path.join(s.workdir, "scene.gyr")
-            with open(doc, "wb"):
-                pass
-            s.launch(prlimit, args=[f"--as={384 << 20}", "--", binary, doc])
-            w = s.wait_for_window("Gyrolith")
-            s.close(w)
-            self.assertEqual(s.wait_exit(15), 0, s.stderr)
-            ours = [l for l in s.stderr.splitlines() if l.startswith("gyrolith")]
-            self.assertEqual(len(ours), 1, s.stderr)
-            said = re.fullmatch(r"gyrolith: no OpenGL: out of memory loading the OpenGL driver (/\S+/swrast_dri\.so) "
-                                r"\(the address space is limited to 384 MiB\)", ours[0])
-            self.assertTrue(said, ours[0])
-            self.assertTrue(os.path.isfile(said.group(1)), "the driver named is the one there is")
-            with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
-                self.assertEqual(harness.without_placement(f.read()),
-                                 b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+        for limit, said in CASES:
+            with self.subTest(limit=limit), harness.Session() as s:
+                with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                    f.write(b"[Recent File List]\nFile1=/old.gyr\n")
+                doc = os.path.join(s.workdir, "scene.gyr")
+                with open(doc, "wb"):
+                    pass
+                s.launch(prlimit, args=[f"--as={limit << 20}", "--", binary, doc])
+                w = s.wait_for_window("Gyrolith")
+                s.toolbar_button(w, 2)
+                if said is None:
+                    s.wait_for_first_frame(w)
+                s.close(w)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                ours = [l for l in s.stderr.splitlines() if l.startswith("gyrolith")]
+                if said is None:
+                    self.assertEqual(ours, [], s.stderr)
+                else:
+                    self.assertEqual(len(ours), 1, s.stderr)
+                    match = re.fullmatch(said, ours[0])
+                    self.assertTrue(match, ours[0])
+                    self.assertTrue(os.path.isfile(match.group(1)), "the driver named is the one there is")
+                with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
+                    self.assertEqual(harness.without_placement(f.read()),
+                                     b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
 
 
 if __name__ == "__main__":
