@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
 #include <exception>
 #include <iostream>
 #include <malloc.h>
@@ -62,11 +63,14 @@ void ShareOneArenaUnderLimit() {
         mallopt(M_ARENA_MAX, 1);
 }
 
-bool g_threadNotMade = false;
+std::atomic<bool> g_threadNotMade{false};
+QtMessageHandler g_passOn = nullptr;
 
-void NoteThreadNotMade(QtMsgType, const QMessageLogContext&, const QString& text) {
+void NoteThreadNotMade(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QLatin1String("QThread::start:")))
         g_threadNotMade = true;
+    else if (g_passOn)
+        g_passOn(type, context, text);
 }
 
 void KeepOnePoolThreadUnderLimit(const std::string& programName) {
@@ -78,9 +82,9 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
     pool->setExpiryTimeout(-1);
     QSemaphore ran;
     g_threadNotMade = false;
-    QtMessageHandler previous = qInstallMessageHandler(NoteThreadNotMade);
+    g_passOn = qInstallMessageHandler(NoteThreadNotMade);
     pool->start([&ran] { ran.release(); });
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(g_passOn);
     if (!g_threadNotMade) {
         ran.acquire();
         return;
