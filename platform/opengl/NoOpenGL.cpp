@@ -5,6 +5,7 @@
 // goes on to folders where the driver is not and names the last of those
 // instead; here the driver is looked for where the loader looks, and tried.
 #include "platform/opengl/OpenGLState.h"
+#include "platform/windowing/Windowing.h"
 
 #include <QGuiApplication>
 
@@ -18,7 +19,6 @@
 #include <link.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -72,13 +72,6 @@ std::vector<std::string> DriverFolders(const std::string& vendor) {
         start = end + 1;
     }
     return folders;
-}
-
-std::string AddressSpaceNote() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return "";
-    return " (the address space is limited to " + std::to_string(limit.rlim_cur >> 20) + " MiB)";
 }
 
 bool OutOfMemory(std::string_view why) {

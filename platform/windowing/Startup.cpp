@@ -74,8 +74,7 @@ void NoteThreadNotMade(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 void KeepOnePoolThreadUnderLimit(const std::string& programName) {
-    const rlim_t limit = AddressSpaceLimit();
-    if (limit == RLIM_INFINITY)
+    if (AddressSpaceLimit() == RLIM_INFINITY)
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
@@ -91,13 +90,19 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
     }
     // The pool holds the task it could not run, and would wait for it when
     // the program ends: nothing is open yet, so end here.
-    const std::string line = programName + ": no thread can be made (the address space is limited to " +
-                             std::to_string(limit >> 20) + " MiB)\n";
+    const std::string line = programName + ": no thread can be made" + AddressSpaceNote() + "\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(1);
 }
 
 }  // namespace
+
+std::string AddressSpaceNote() {
+    const rlim_t limit = AddressSpaceLimit();
+    if (limit == RLIM_INFINITY)
+        return "";
+    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
+}
 
 void StartupStepDone(StartupStep step) {
     WindowSystem::State* system = LiveWindowSystem();

@@ -58,6 +58,10 @@ ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments
 // the toolkit's part of the command line.
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
+// What a message about running out of memory adds under a limit on the
+// address space: " (the address space is limited to N MiB)"; empty without
+// one. The platform's start fits its threads to such a limit.
+std::string AddressSpaceNote();
 BOOL IsPlatformReady();
 int RunMessageLoop();
 void PostQuitMessage(int exitCode);
