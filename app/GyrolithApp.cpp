@@ -28,7 +28,7 @@ GYROLITH_END_MESSAGE_MAP(CWinApp)
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    m_pMainWnd->SetWindowText("Gyrolith");
+    m_pMainWnd->SetWindowText(AfxTranslate("Gyrolith"));
     CWinApp::OnFileNew();
     return TRUE;
 }

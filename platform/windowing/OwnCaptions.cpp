@@ -12,6 +12,7 @@
 //
 // On X11 the window manager draws the frame the hints ask for, and none of
 // this is made.
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowRecord.h"
 
@@ -34,7 +35,7 @@ class CloseBox : public QAbstractButton {
 public:
     explicit CloseBox(QWidget* parent) : QAbstractButton(parent) {
         setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(QStringLiteral("Close"));
+        setAccessibleName(QString::fromUtf8(Tr("Close")));
     }
 
 protected:

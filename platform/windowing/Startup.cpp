@@ -2,8 +2,10 @@
 // application object, the watches on signals and modal windows, the idle
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
+#include "platform/windowing/Catalogue.h"
 
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitLanguage.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
@@ -90,7 +92,8 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
     }
     // The pool holds the task it could not run, and would wait for it when
     // the program ends: nothing is open yet, so end here.
-    const std::string line = programName + ": no thread can be made" + AddressSpaceNote() + "\n";
+    // TRANSLATORS: %1 is the program's name, %2 says how far its address space is limited, or nothing.
+    const std::string line = FillIn(Tr("%1: no thread can be made%2"), {programName, AddressSpaceNote()}) + "\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(1);
 }
@@ -101,7 +104,8 @@ std::string AddressSpaceNote() {
     const rlim_t limit = AddressSpaceLimit();
     if (limit == RLIM_INFINITY)
         return "";
-    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
+    // TRANSLATORS: %1 is a number of mebibytes; the text follows another, after a space.
+    return FillIn(Tr(" (the address space is limited to %1 MiB)"), {std::to_string(limit >> 20)});
 }
 
 void StartupStepDone(StartupStep step) {
@@ -127,7 +131,7 @@ void StartupStepDone(StartupStep step) {
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WindowSystem::State* system = LiveWindowSystem();
     if (!system) {
-        error = "no window system to start";
+        error = Tr("no window system to start");
         return PlatformStart::NoDisplay;
     }
     if (system->app)
@@ -161,8 +165,10 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     // A platform with nothing to show windows on (a frame buffer that is
     // not there) would end the process at the first window.
     if (!QGuiApplication::primaryScreen())
-        EndFailedStart("has no screen");
+        // TRANSLATORS: follows "the platform "xcb"".
+        EndFailedStart(Tr("has no screen"));
     PassToolkitMessages(*system);
+    TranslateToolkit();
     KeepOnePoolThreadUnderLimit(programName);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.
@@ -181,9 +187,9 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
                          try {
                              system->idleHandler();
                          } catch (const std::exception& failure) {
-                             std::cerr << "idle processing failed: " << failure.what() << "\n";
+                             std::cerr << FillIn(Tr("idle processing failed: %1"), {failure.what()}) << "\n";
                          } catch (...) {
-                             std::cerr << "idle processing failed\n";
+                             std::cerr << Tr("idle processing failed") << "\n";
                          }
                          system->inIdle = false;
                      });

@@ -8,6 +8,7 @@
 // of the docked bar floats it where the compositor puts it, which moves it
 // by its caption from then on: no client moves its own window there, nor
 // takes the pointer from the window under it.
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/windows/Frame.h"
 
 #include "platform/windowing/DesktopGeometry.h"
@@ -240,6 +241,6 @@ FloatingToolBar* WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
         return nullptr;
     // The caption and the frame's context menu show the bar's name.
     if (bar->windowTitle().isEmpty())
-        bar->setWindowTitle(QStringLiteral("Toolbar"));
+        bar->setWindowTitle(QString::fromUtf8(Tr("Toolbar")));
     return new FloatingToolBar(bar, frame);
 }
