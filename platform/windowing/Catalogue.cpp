@@ -74,6 +74,7 @@ Catalogue& Opened() {
     bind_textdomain_codeset(kDomain, "UTF-8");
     // The header is the translation of the empty text: none without a catalogue.
     catalogue.language = LanguageOfHeader(dgettext(kDomain, ""));
+    // TRANSLATORS: "RTL" for a language written from right to left, else "LTR".
     catalogue.rightToLeft = std::string_view(Tr("text direction", "LTR")) == "RTL";
     return catalogue;
 }
