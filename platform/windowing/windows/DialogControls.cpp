@@ -248,7 +248,7 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
     std::vector<QWidget*> placed;
     for (HWND control : state->controls)
         placed.push_back(WidgetOf(control));
-    FitTexts(placed, state->kinds, units, widget->width());
+    widget->setFixedSize(ArrangeControls(placed, state->kinds, units, widget->size(), widget->layoutDirection()));
     for (QButtonGroup* buttons : widget->findChildren<QButtonGroup*>())
         WatchRadioGroupKeys(buttons);
     LabelFields(dialogTemplate, widgets);
