@@ -36,11 +36,13 @@ void TranslateToolkit() {
     const QString language = QString::fromStdString(CatalogueLanguage());
     if (!language.isEmpty()) {
         auto* translator = new QTranslator(app);
-        if (translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        if (translator->load(QStringLiteral("qtbase_") + language,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(translator);
-        else
+            g_installed = translator;
+        } else {
             delete translator;
-        g_installed = translator;
+        }
     }
     // -reverse asks for right to left whatever the language; otherwise the
     // program's catalogue says which way its language runs.
