@@ -14,10 +14,13 @@ import unittest
 import harness
 import platform_sessions
 
-# (LANG, LANGUAGE, catalogue): what a desktop sets, and the catalogue that
-# should answer (None: the English texts, byte for byte).
+# (LANG, LANGUAGE, catalogue, arguments): what a desktop sets, the catalogue
+# that should answer (None: the English texts, byte for byte), and what the
+# program is started with.
 LANGUAGES = (
     ("C", "", None),
+    # English, right to left as the toolkit's -reverse asks.
+    ("C", "", None, ("-reverse",)),
     # An English user on a German desktop: LANGUAGE comes first.
     ("de_DE.UTF-8", "en_GB", None),
     ("de_DE.UTF-8", "", "de"),
@@ -73,8 +76,10 @@ class Reader:
     """Drives one program start in one language and notes what differs from
     what its catalogue says."""
 
-    def __init__(self, binary, lang, language_list, language):
+    def __init__(self, binary, lang, language_list, language, args=()):
         self.binary, self.lang, self.language_list, self.language = binary, lang, language_list, language
+        self.args = list(args)
+        self.right_to_left = language in RIGHT_TO_LEFT or "-reverse" in self.args
         self.t = catalogue(binary, language)
         self.problems = []
 
@@ -89,7 +94,8 @@ class Reader:
 
     def run(self):
         env = {"LANG": self.lang, "LANGUAGE": self.language_list, "LC_ALL": "", "LC_MESSAGES": ""}
-        with platform_sessions.start("x11", self.binary, accessibility=True, window_manager=True, env=env) as s:
+        with platform_sessions.start("x11", self.binary, args=self.args, accessibility=True, window_manager=True,
+                                     env=env) as s:
             self.session = s
             title = self.t.gettext("Gyrolith")
             w = s.wait_for_window(title, timeout=30)
@@ -116,7 +122,7 @@ class Reader:
         self.expect_texts("tool bar", buttons, ("Start", "Stop", "Settings"))
         if start:
             # The menu bar runs from the right edge leftwards.
-            leftwards = self.language in RIGHT_TO_LEFT
+            leftwards = self.right_to_left
             self.expect((gyrolith["extents"][0] > start[0]["extents"][0]) == leftwards,
                         f"menu bar order: Gyrolith at {gyrolith['extents']}, Start at {start[0]['extents']}")
 
@@ -141,7 +147,7 @@ class Reader:
         ok = [n for n in nodes if n["role"] == "push button" and n["name"] == shown(self.t.gettext("OK"))]
         cancel = [n for n in nodes if n["role"] == "push button" and n["name"] == shown(self.t.gettext("Cancel"))]
         if ok and cancel:
-            leftwards = self.language in RIGHT_TO_LEFT
+            leftwards = self.right_to_left
             self.expect((ok[0]["extents"][0] > cancel[0]["extents"][0]) == leftwards,
                         f"OK at {ok[0]['extents']}, Cancel at {cancel[0]['extents']}")
         # A distance out of range: the framework's message, in the language.
@@ -196,16 +202,15 @@ class LanguagesTest(unittest.TestCase):
 
     def test_every_text_is_in_the_language_the_desktop_asks_for(self):
         def read(case):
-            lang, language_list, language = case
             try:
-                return Reader(self.binary, lang, language_list, language).run()
+                return Reader(self.binary, *case).run()
             except Exception as error:  # a start that failed half way, in that language
                 return [f"{type(error).__name__}: {error}"]
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             results = list(pool.map(read, LANGUAGES))
-        for (lang, language_list, language), problems in zip(LANGUAGES, results):
-            with self.subTest(LANG=lang, LANGUAGE=language_list):
+        for case, problems in zip(LANGUAGES, results):
+            with self.subTest(LANG=case[0], LANGUAGE=case[1], arguments=case[3:]):
                 self.assertEqual(problems, [])
 
 

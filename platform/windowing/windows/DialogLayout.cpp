@@ -1,5 +1,6 @@
 #include "platform/windowing/windows/DialogLayout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -78,9 +79,13 @@ int NeededWidth(QWidget* control, DialogControlKind kind) {
 // Arabic) is taller than the dialog's own; 0 for none.
 int NeededHeight(QWidget* control, DialogControlKind kind) {
     switch (kind) {
-    case DialogControlKind::Static:
+    case DialogControlKind::Static: return control->sizeHint().height();
     case DialogControlKind::CheckBox:
-    case DialogControlKind::RadioButton: return control->sizeHint().height();
+    case DialogControlKind::RadioButton: {
+        const QString shown =
+            static_cast<QAbstractButton*>(control)->text().remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        return control->fontMetrics().boundingRect(shown).height();
+    }
     default: return 0;
     }
 }
