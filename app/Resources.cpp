@@ -67,7 +67,7 @@ const VersionResource kVersion{
 // Tool bar buttons show no text; assistive technology still reads these.
 const StringResource kCommandNames[] = {
     {ID_SPIN_START, N_("Start")},
-    {ID_SPIN_STOP, "Stop"},
+    {ID_SPIN_STOP, N_("Stop")},
     {ID_SETTINGS, N_("Settings")},
 };
 

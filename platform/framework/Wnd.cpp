@@ -82,7 +82,8 @@ LRESULT AfxHandleHandlerException(CWnd* window, UINT message, const char* what) 
             ::ValidateRect(window->m_hWnd, nullptr);
         return 0;
     }
-    const std::string text = what && *what ? what : Tr("An unexpected error occurred.");
+    // An exception's text is English; those the catalogue has come translated.
+    const std::string text = what && *what ? Tr(what) : Tr("An unexpected error occurred.");
     ::MessageBox(window ? window->m_hWnd : nullptr, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
@@ -91,7 +92,8 @@ LRESULT CWnd::ReportHandlerFailure(UINT message, const char* what, const bool& d
     if (deleted)
         return AfxHandleHandlerException(nullptr, message, what);
     if (m_showingHandlerFailure) {
-        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), what && *what ? what : Tr("An unexpected error occurred."));
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(),
+                     what && *what ? Tr(what) : Tr("An unexpected error occurred."));
         return 0;
     }
     m_showingHandlerFailure = true;
