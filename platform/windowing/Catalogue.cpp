@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -58,8 +59,13 @@ std::string LanguageOfHeader(std::string_view header) {
     return {};
 }
 
+// The toolkit's message handler may ask for a text from a thread of its own
+// (a start that fails), before the program's thread has read the catalogue.
+std::recursive_mutex g_opening;  // Opened reads its own direction entry
+
 Catalogue& Opened() {
     Catalogue& catalogue = TheCatalogue();
+    std::lock_guard lock(g_opening);
     if (catalogue.open)
         return catalogue;
     catalogue.open = true;
@@ -132,7 +138,10 @@ std::string CatalogueFolder() {
 
 void ReopenCatalogue(const std::string& folder) {
     Catalogue& catalogue = TheCatalogue();
-    catalogue.open = false;
-    catalogue.folder = folder;
+    {
+        std::lock_guard lock(g_opening);
+        catalogue.open = false;
+        catalogue.folder = folder;
+    }
     Opened();
 }

@@ -146,9 +146,10 @@ Opened OpenAndCheck(UINT id, const std::function<void()>& open) {
             ExpectTextFits(widgets[i], name);
             for (size_t j = i + 1; j < widgets.size(); ++j) {
                 const DialogControl &a = loaded.controls[i], &b = loaded.controls[j];
-                if (!QRect(a.x, a.y, a.cx, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy)))
+                if (!QRect(a.x, a.y, a.cx, a.cy).intersects(QRect(b.x, b.y, b.cx, b.cy))) {
                     EXPECT_FALSE(result.places[i].intersects(result.places[j]))
                         << name << " and " << (b.text ? b.text : "") << " meet";
+                }
             }
         }
         dialog->reject();
@@ -225,13 +226,15 @@ TEST(DialogLanguages, EnglishKeepsTheTemplatesToThePixelAndRightToLeftMirrorsThe
             // A picture takes its image's size; a text the desktop's font
             // sets wider than its cell takes the free room beside it, as it
             // always has.
-            if (!Picture(control))
+            if (!Picture(control)) {
                 EXPECT_EQ(english.places[i].height(), cell.height());
+            }
             const bool text = control.kind == DialogControlKind::Static ||
                               control.kind == DialogControlKind::CheckBox ||
                               control.kind == DialogControlKind::RadioButton;
-            if (!Picture(control) && !text)
+            if (!Picture(control) && !text) {
                 EXPECT_EQ(english.places[i].width(), cell.width());
+            }
         }
         QApplication::setLayoutDirection(Qt::RightToLeft);
         ExpectMirrored(english, OpenAndCheck(id, open));
