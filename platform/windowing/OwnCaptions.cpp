@@ -22,6 +22,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -89,8 +90,10 @@ public:
     }
     void Place() {
         setGeometry(0, 0, parentWidget()->width(), Height());
+        // Right to left, the close box is at the caption's left end.
         if (close_)
-            close_->setGeometry(width() - Height(), 0, Height(), Height());
+            close_->setGeometry(
+                QStyle::visualRect(layoutDirection(), rect(), QRect(width() - Height(), 0, Height(), Height())));
         raise();
     }
 
@@ -111,7 +114,8 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(0, height() - 1, width(), height() - 1);
         painter.setPen(palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        const QRect text(kPadding, 0, width() - 2 * kPadding - (close_ ? Height() : 0), height());
+        const QRect text = QStyle::visualRect(
+            layoutDirection(), rect(), QRect(kPadding, 0, width() - 2 * kPadding - (close_ ? Height() : 0), height()));
         painter.drawText(text, Qt::AlignCenter,
                          QFontMetrics(font()).elidedText(window()->windowTitle(), Qt::ElideRight, text.width()));
     }
