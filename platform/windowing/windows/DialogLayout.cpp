@@ -124,6 +124,12 @@ int ArrangeContainer(std::vector<Placed>& placed, int container, int width, int 
                 control.now.moveTop(control.cell.top() - grow / 2);
         }
     }
+    // Group boxes the template stacks in one column stay one column wide.
+    for (size_t a : members)
+        for (size_t b : members)
+            if (placed[a].kind == DialogControlKind::GroupBox && placed[b].kind == DialogControlKind::GroupBox &&
+                placed[a].cell.left() == placed[b].cell.left() && placed[a].cell.right() == placed[b].cell.right())
+                placed[a].now.setWidth(std::max(placed[a].now.width(), placed[b].now.width()));
     // Left to right: each control moves as far as the controls before it in
     // its row have grown into the room between them.
     std::sort(members.begin(), members.end(),

@@ -36,7 +36,8 @@ void PlaceControl(QWidget* control, DialogControlKind kind, const QRect& cell);
 // A control whose text is wider than its cell grows to the right; the
 // controls beside it in the same row move right as far as it takes to keep
 // them apart (by the template's gap or four dialog units, whichever is less),
-// a group box grows around what it holds, and the dialog around everything.
+// a group box grows around what it holds (and the boxes stacked with it in
+// one column grow with it), and the dialog around everything.
 // A push button that sits at the dialog's right edge stays at it. Right to
 // left, each control then takes its mirrored place within its group box or
 // the dialog; pictures keep their image as it is. Where every text fits, the
