@@ -124,11 +124,12 @@ BOOL wglDeleteContext(HGLRC handle) {
 BOOL SwapBuffers(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     RenderingContext* current = system ? ContextOf(system->current) : nullptr;
-    QWindow* surface = GetNativeSurface(WindowFromDC(hdc));
-    if (!current || !surface || system->currentDC != hdc || !surface->isVisible() || !surface->isExposed())
+    const HWND view = WindowFromDC(hdc);
+    QWindow* surface = GetNativeSurface(view);
+    if (!current || !surface || system->currentDC != hdc || !SurfaceMayPresent(view))
         return FALSE;
     current->context->swapBuffers(surface);
-    SurfacePresented(WindowFromDC(hdc));
+    SurfacePresented(view);
     ++system->framesPresented;
     return TRUE;
 }

@@ -1,4 +1,5 @@
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/Windows.h"
 
 #include "platform/windowing/WindowSystemState.h"
 

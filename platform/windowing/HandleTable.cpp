@@ -1,8 +1,9 @@
 // Window handles: the table of live records and the lookups every entry
 // point goes through.
+#include "platform/windowing/HandleTable.h"
+
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/WindowWidgets.h"
-#include "platform/windowing/windows/View.h"
 
 HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
     WindowRecord* added = record.get();
@@ -30,12 +31,13 @@ WindowRecord* RecordOfDC(HDC hdc) { return RecordOf(reinterpret_cast<HWND>(hdc))
 
 HDC DCOf(HWND hwnd) { return reinterpret_cast<HDC>(hwnd); }
 
-WindowRecord* NewRecord(WindowKind kind, HWND parent, UINT id, DWORD style, std::string text, MessageSink* sink) {
+WindowRecord* NewRecord(std::unique_ptr<WindowPart> part, HWND parent, UINT id, DWORD style, std::string text,
+                        MessageSink* sink) {
     WindowSystem::State* system = LiveWindowSystem();
     if (!system)
         return nullptr;
     auto record = std::make_unique<WindowRecord>();
-    record->kind = kind;
+    record->part = std::move(part);
     record->parent = parent;
     record->id = id;
     record->style = style;
@@ -67,14 +69,6 @@ HWND HandleForWidget(const QWidget* widget) {
         if (RecordOf(hwnd)->widget == widget)
             return hwnd;
     return nullptr;
-}
-
-qreal DevicePixelRatio(WindowRecord& record) {
-    if (ViewPart* view = PartOf<ViewPart>(&record); view && view->surface)
-        return view->surface->devicePixelRatio();
-    if (record.widget)
-        return record.widget->devicePixelRatioF();
-    return 1.0;
 }
 
 QWidget* MainWidgetOf(HWND hwnd) {

@@ -3,12 +3,12 @@
 // of the program's windows had the keyboard, must not leave the keyboard with
 // the window it blocks. The request goes with the time of the user's last
 // input, so a window manager that guards against focus stealing grants it.
-// When it is hidden, the view below it waits for the expose of what it
-// covered before painting (windows/SurfaceSchedule.h).
+// When it is hidden, its owner hears of it: a view below it waits for the
+// expose of what it covered before painting (windows/SurfaceSchedule.h).
+#include "platform/windowing/ModalActivation.h"
+
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/View.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -74,8 +74,9 @@ protected:
         // Hidden before it is unmapped: the expose of what it covered comes later.
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && widget->isModal())
-                NoteModalClosing(widget);
+            if (widget->isWindow() && widget->isModal() && widget->parentWidget())
+                if (WindowRecord* owner = RecordOf(HandleForWidget(widget->parentWidget()->window())))
+                    owner->part->ModalClosing(*owner, widget);
         }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);

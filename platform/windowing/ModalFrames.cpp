@@ -3,6 +3,8 @@
 // window manager reads (on Wayland, in a caption of the window's own). A
 // manager that offers minimizing anyway (some do for every dialog) finds
 // the request refused: the window comes straight back.
+#include "platform/windowing/ModalFrames.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/WindowRecord.h"
 
 #include <QEvent>

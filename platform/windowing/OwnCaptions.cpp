@@ -12,7 +12,9 @@
 //
 // On X11 the window manager draws the frame the hints ask for, and none of
 // this is made.
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/SystemKeys.h"
 #include "platform/windowing/WindowRecord.h"
 
 #include <QAbstractButton>

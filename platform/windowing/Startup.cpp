@@ -2,6 +2,10 @@
 // application object, the watches on signals and modal windows, the idle
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
+#include "platform/windowing/ModalActivation.h"
+#include "platform/windowing/SystemKeys.h"
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
 
 #include "platform/windowing/PlatformChoice.h"
 #include "platform/windowing/WindowSystemState.h"

@@ -15,8 +15,10 @@
 // disabled: a Wayland client can neither place its window nor start the
 // compositor's move or resize from the keyboard, only from a pointer
 // button held down.
+#include "platform/windowing/SystemKeys.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAction>

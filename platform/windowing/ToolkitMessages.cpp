@@ -15,6 +15,7 @@
 //   itself, not read from the text) runs the display-lost handler, on the
 //   program's thread: a toolkit thread that warns wakes that thread and
 //   waits for it, since the toolkit ends the process as soon as it returns.
+#include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 // maximized, as the toolkit keeps them, and given back kept on the screens
 // present (ScreenFit.h).
 #include "platform/windowing/DesktopGeometry.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
 
 #include <QGuiApplication>
 #include <QScreen>

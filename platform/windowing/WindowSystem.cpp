@@ -1,4 +1,6 @@
 // The owner of the window manager's state, and its teardown.
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>

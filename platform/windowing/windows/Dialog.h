@@ -19,6 +19,8 @@ struct DialogOutcome {
 class DialogPart : public WindowPart {
 public:
     static constexpr WindowKind kKind = WindowKind::Dialog;
+    WindowKind Kind() const override { return kKind; }
+    const char* Name() const override { return "dialog"; }
 
     std::vector<HWND> controls;  // template order
     std::vector<DialogControlKind> kinds;

@@ -18,7 +18,12 @@
 //   compositor keeps its contents the expose of that part follows.
 // - Just mapped on X11, the frame holds its own paint back while the view
 //   waits for that expose, and paints once the view has painted (or the wait
-//   is over): the scene is what the user waits for, the bars follow at once.
+//   is over, or the view goes): the scene is what the user waits for, the
+//   bars follow at once. The frame's exposes meanwhile are held with it.
+// - A frame is presented only on a surface that is shown and exposed:
+//   presenting elsewhere shows nothing, and on a hidden surface that a late
+//   expose left taken for exposed it would bind the context again before
+//   the frame's first paint.
 // - An expose asks for the whole view, except on Wayland for a surface whose
 //   last frame is still attached at its size: the compositor kept the
 //   picture (the toolkit takes a late frame callback for a hidden window and
@@ -68,7 +73,9 @@ public:
         PaintAsked,       // the view was invalidated
         DrawDue,          // a paint or a timer tick is about to draw
         Painted,          // the view's WM_PAINT was handled
+        PresentDue,       // a frame drawn is about to be presented
         Presented,        // the view presented a frame
+        Going,            // the view's window goes
         RevealDue,        // the reveal asked for earlier has its turn
         WaitOver,         // the time a wait was given has passed
     };
@@ -85,6 +92,7 @@ public:
         Reveal = 1u << 6,        // at the event loop's next turn, RevealDue
         ShowAgain = 1u << 7,     // hide the surface and show it again
         NudgeFrame = 1u << 8,    // the frame paints one pixel again
+        Present = 1u << 9,       // present the frame drawn
     };
     using Steps = unsigned;
 

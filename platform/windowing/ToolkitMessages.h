@@ -1,0 +1,18 @@
+#pragma once
+// Qt's message handler, the one the process has from the platform's start on.
+#include "platform/windowing/WindowSystemState.h"
+
+#include <string>
+
+// Held back from here on, and a fatal one ends the process with one line
+// for the user naming the program and the platform that did not start.
+void HoldToolkitMessages(const std::string& programName, const std::string& platform);
+// Ends a start that is held with that line, saying what became of the
+// platform ("has no screen"), and status 1.
+[[noreturn]] void EndFailedStart(const std::string& what);
+// Once the application object is made: the held messages go out, and from
+// now on every message passes, and one given while the display connection
+// is broken runs the display-lost handler first.
+void PassToolkitMessages(WindowSystem::State& system);
+// The handler the process had before is back; the display is no longer watched.
+void StopWatchingToolkitMessages(WindowSystem::State& system);
