@@ -12,10 +12,8 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CWnd, CCmdTarget, false)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
-// clang-format on
 
 CWnd::~CWnd() {
     // A handler may destroy its own window; the WindowProc that called it
@@ -221,7 +219,6 @@ void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) { return ::RedrawWindow(m_hWnd, rect, region, flags); }
 BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }

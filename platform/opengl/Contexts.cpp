@@ -23,7 +23,7 @@ RenderingContext* ContextOf(HGLRC handle) {
 // takes the size anew in the first frame after each present: see the
 // window system's surface schedule). GLX keeps its drawable while the
 // context stays current, so there the context is bound to a spare surface
-// for a moment; on EGL a spare surface of the toolkit's would be a window of
+// for a moment; on EGL a spare surface of Qt's would be a window of
 // its own, and releasing is enough.
 namespace {
 QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* context) {

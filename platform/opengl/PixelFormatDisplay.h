@@ -55,7 +55,7 @@ std::vector<PIXELFORMATDESCRIPTOR> ListAllFormats(PixelFormatDisplay& display);
 
 std::unique_ptr<PixelFormatDisplay> MakeGlxDisplay();
 std::unique_ptr<PixelFormatDisplay> MakeEglDisplay();
-// The display of the platform the toolkit runs on: EGL on Wayland, else GLX.
+// The display of the platform Qt runs on: EGL on Wayland, else GLX.
 std::unique_ptr<PixelFormatDisplay> MakePlatformDisplay();
 // Replaces the display the layer asks; returns the one it replaced.
 std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display);

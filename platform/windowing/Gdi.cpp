@@ -181,8 +181,3 @@ void SetPaletteIndexedDisplay(bool indexed) {
         model->ResetSystem();
     }
 }
-
-bool IsPaletteIndexedDisplay() {
-    PaletteModel* model = Palettes();
-    return model && model->indexed;
-}

@@ -36,4 +36,3 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entr
 // palette-indexed display. Switching resets the system palette to its
 // twenty static colours.
 void SetPaletteIndexedDisplay(bool indexed);
-bool IsPaletteIndexedDisplay();

@@ -26,7 +26,7 @@ namespace {
 // Centres a modal window over its owner, outer frame over outer frame, as
 // the desktop shows them, just before the window is first mapped: its size
 // is final then (a message box sizes itself as it is shown) and the window
-// manager places it where it is asked to. The toolkit's own placement puts
+// manager places it where it is asked to. Qt's own placement puts
 // the frame's corner where the window's client area goes, a title bar too
 // high. A compositor places its windows itself.
 void CentreOverOwner(QWidget* window) {

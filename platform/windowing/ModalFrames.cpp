@@ -4,8 +4,9 @@
 // manager that offers minimizing anyway (some do for every dialog) finds
 // the request refused: the window comes straight back.
 #include "platform/windowing/ModalFrames.h"
+
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/OwnCaptions.h"
-#include "platform/windowing/WindowRecord.h"
 
 #include <QEvent>
 #include <QObject>
@@ -42,7 +43,7 @@ void ApplyModalFrame(QWidget* window, DWORD style) {
     if (style & WS_MAXIMIZEBOX)
         flags |= Qt::WindowMaximizeButtonHint;
     if (DrawsOwnCaption()) {
-        // The toolkit drops a frameless hint given beside caption hints.
+        // Qt drops a frameless hint given beside caption hints.
         window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
         MakeOwnCaption(window, flags);
     } else {

@@ -10,6 +10,6 @@ enum class StartupStep {
 };
 void StartupStepDone(StartupStep step);
 
-// The helper thread that fills the toolkit's font database at start goes by
+// The helper thread that fills Qt's font database at start goes by
 // this name (in /proc and debuggers).
 inline constexpr char kFontFillThreadName[] = "font fill";

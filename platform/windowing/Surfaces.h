@@ -16,7 +16,7 @@ bool SetSurfacePixelFormat(HWND hwnd, int format);
 bool SurfaceMayPresent(HWND hwnd);
 void SurfacePresented(HWND hwnd);
 
-// Whether the toolkit runs on a Wayland compositor rather than an X server.
+// Whether Qt runs on a Wayland compositor rather than an X server.
 bool ToolkitOnWayland();
 
 // Whoever draws on views hears through this when a view's surface changes

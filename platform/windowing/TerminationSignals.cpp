@@ -5,6 +5,7 @@
 // request its close box sends, and the program exits as it always does, its
 // profile written. Further signals while that runs change nothing.
 #include "platform/windowing/TerminationSignals.h"
+
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>

@@ -14,5 +14,10 @@ void HoldToolkitMessages(const std::string& programName, const std::string& plat
 // now on every message passes, and one given while the display connection
 // is broken runs the display-lost handler first.
 void PassToolkitMessages(WindowSystem::State& system);
+// While the platform's start has Qt make a thread: from WatchThreadStart on,
+// Qt's word that it could not make it is taken, not passed on, and
+// ThreadStartFailed says whether it came.
+void WatchThreadStart();
+bool ThreadStartFailed();
 // The handler the process had before is back; the display is no longer watched.
 void StopWatchingToolkitMessages(WindowSystem::State& system);

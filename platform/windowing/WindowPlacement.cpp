@@ -1,5 +1,5 @@
 // Where top-level windows are: their normal rectangle and whether they are
-// maximized, as the toolkit keeps them, and given back kept on the screens
+// maximized, as Qt keeps them, and given back kept on the screens
 // present (ScreenFit.h).
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/HandleTable.h"
@@ -33,8 +33,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     } else {
         placement->showCmd = state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
-    // The toolkit keeps the rectangle a maximized window had before, from
-    // the moment the window manager says it maximized the window.
+    // Qt keeps the rectangle a maximized window had before, from
+    // the moment the X window manager says it maximized the window.
     QRect normal = window->normalGeometry();
     if (!normal.isValid())
         normal = window->geometry();

@@ -1,4 +1,6 @@
-// The owner of the window manager's state, and its teardown.
+// The owner of the windowing layer's state, and its teardown.
+#include "platform/windowing/WindowSystem.h"
+
 #include "platform/windowing/TerminationSignals.h"
 #include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/WindowSystemState.h"
@@ -10,7 +12,7 @@
 
 namespace {
 // The one window system alive: the free functions of this layer reach the
-// state through it, as the toolkit's own calls reach its application object.
+// state through it, as Qt's own calls reach its application object.
 WindowSystem::State* g_live = nullptr;
 }  // namespace
 

@@ -25,7 +25,7 @@ struct WindowSystem::State {
     std::vector<std::string> arguments;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> app;
-    // Fills the toolkit's font database at start (Startup.cpp); joined
+    // Fills Qt's font database at start (Startup.cpp); joined
     // before the application object goes.
     std::thread fontFill;
 
@@ -58,7 +58,7 @@ struct WindowSystem::State {
     // Alt+F4 and Alt+Space where the display leaves them to the program.
     std::unique_ptr<QObject> systemKeys;
     // What the program keeps when the display connection breaks, and the
-    // pipe through which a toolkit thread that sees it break wakes the
+    // pipe through which a Qt thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).
     struct DisplayLostWatch {
         std::function<void()> handler;

@@ -1,5 +1,5 @@
 #pragma once
-// The widgets behind windows, for code that must reach the toolkit itself
+// The widgets behind windows, for code that must reach Qt itself
 // (tests driving real widgets). The program's code never includes this.
 #include "platform/windowing/WinTypes.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The window manager: window records and their handles, messages and their
+// The windowing layer: window records and their handles, messages and their
 // dispatch, timers, invalidation and paint, message boxes. The framework talks
 // to windows only through these calls; Qt stays behind them.
 #include "platform/windowing/CallObserver.h"
@@ -41,21 +41,21 @@ struct WindowCreateParams {
     HMENU menu = nullptr;  // a frame's menu bar, set before WM_CREATE; the window owns it
 };
 
-// The command line split between the toolkit and the program. The
-// toolkit's options are the ones it documents (-display, -platform, -style,
+// The command line split between Qt and the program. The
+// Qt's options are the ones it documents (-display, -platform, -style,
 // -qwindowgeometry, -geometry, ...), with one dash or two, each with the
-// value it takes (the next argument, or after "=" where the toolkit takes
+// value it takes (the next argument, or after "=" where Qt takes
 // that form), up to the first "--". Each list starts with the program's name;
-// the toolkit sees only its own part, the program never sees it.
+// Qt sees only its own part, the program never sees it.
 struct ToolkitArguments {
     std::vector<std::string> toolkit;
     std::vector<std::string> program;
 };
 ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
 
-// Platform start and message loop. InitPlatform makes the toolkit's
+// Platform start and message loop. InitPlatform makes Qt's
 // application object inside the live WindowSystem (WindowSystem.h), with
-// the toolkit's part of the command line.
+// Qt's part of the command line.
 enum class PlatformStart { Ready, NoDisplay };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 // What a message about running out of memory adds under a limit on the
@@ -70,7 +70,7 @@ void SetIdleHandler(std::function<void()> handler);
 // Handles every event queued so far, for callers that must see the effects
 // of what they posted before going on.
 void PumpPendingMessages();
-// Runs, once, when the toolkit is about to end the process because its
+// Runs, once, when Qt is about to end the process because its
 // display connection broke (the X server or the compositor went away), on
 // the program's thread. Every window went with the connection and the
 // process ends as soon as it returns: only what needs no window may be done
@@ -103,18 +103,14 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // Puts a top-level window at rcNormalPosition kept on the screens present:
 // moved onto the screen it overlaps most and no larger than that screen's
 // work area, decorations included. A rectangle on no screen keeps its size
-// but not its place, which is then the window manager's, as it always is
+// but not its place, which is then the X window manager's, as it always is
 // where the desktop places windows itself (WPF_NOPOSITION). Then shows the
 // window as ShowWindow does with showCmd: with SW_HIDE, a window not shown
 // yet stays so, placed.
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
-BOOL EnableWindow(HWND hwnd, BOOL enable);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 BOOL SetForegroundWindow(HWND hwnd);
-// The frame's client window (its view) and dock bars.
-void SetFrameClient(HWND frame, HWND client);
-HWND GetFrameClient(HWND frame);
 
 // Messages.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

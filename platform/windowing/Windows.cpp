@@ -160,15 +160,6 @@ BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy) {
     return TRUE;
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable) {
-    WindowRecord* record = RecordOf(hwnd);
-    if (!record || !record->widget)
-        return FALSE;
-    const BOOL wasDisabled = !record->widget->isEnabled();
-    record->widget->setEnabled(enable != FALSE);
-    return wasDisabled;
-}
-
 HWND SetFocus(HWND hwnd) {
     HWND previous = GetFocus();
     if (WindowRecord* record = RecordOf(hwnd); record && record->widget)

@@ -20,7 +20,7 @@ constexpr Display X11 = Display::X11;
 constexpr Display Wayland = Display::Wayland;
 constexpr SurfaceSchedule::Millis kWait = SurfaceSchedule::kExposeWait;
 
-// What the toolkit says: on screen with its frame, not yet, or hidden.
+// What Qt says: on screen with its frame, not yet, or hidden.
 constexpr Facts kShown{true, true, true, true};
 constexpr Facts kShownIdle{true, true, true, false};
 constexpr Facts kUnderMappedFrame{true, false, true, true};  // the surface never heard it is visible

@@ -1,5 +1,5 @@
 // Window lifetimes on the window system alone, with no display (the
-// toolkit's offscreen platform): the order in which a frame with a view, a
+// Qt's offscreen platform): the order in which a frame with a view, a
 // tool bar and an open dialog goes, widgets going with their windows,
 // handles that are never reused, and handlers that destroy their own window.
 #include "platform/windowing/Dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 // When a view paints and presents, by a clock the caller reads: the one
-// place that decides. The view's adapters feed it what the toolkit and the
+// place that decides. The view's adapters feed it what Qt and the
 // display server say (the frame mapped, an expose, a new size, a modal window
 // closed over the view, a frame presented, a wait's end) and do what it
 // answers. Plain data, so that every rule can be driven by a clock of a
@@ -26,7 +26,7 @@
 //   the frame's first paint.
 // - An expose asks for the whole view, except on Wayland for a surface whose
 //   last frame is still attached at its size: the compositor kept the
-//   picture (the toolkit takes a late frame callback for a hidden window and
+//   picture (Qt takes a late frame callback for a hidden window and
 //   exposes it again when the callback comes), and only what was already
 //   invalid is painted.
 // - After a new size the context is bound to the surface again before the
@@ -52,7 +52,7 @@ public:
 
     enum class Display { X11, Wayland };
 
-    // What the toolkit says when an event comes.
+    // What Qt says when an event comes.
     struct Facts {
         bool surfaceVisible = true;
         bool surfaceExposed = false;
@@ -65,7 +65,7 @@ public:
         FrameExposed,     // the frame's window was exposed again
         FrameHidden,      // the frame was hidden: its surfaces' contents went with it
         Exposed,          // the view's surface was exposed
-        Unexposed,        // the toolkit took the view's surface for hidden
+        Unexposed,        // Qt took the view's surface for hidden
         Hidden,           // the view's surface was hidden: its native surface went
         SizeGiven,        // the view's container gave the native surface a new size
         Resized,          // the view's client size changed; WM_SIZE follows

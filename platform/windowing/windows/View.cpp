@@ -52,7 +52,7 @@ protected:
     }
     // The view's keyboard focus is its container's (see ContainerWatch);
     // the surface gives the keyboard back to the frame's window when the
-    // display hands it over all the same: the toolkit activates a native
+    // display hands it over all the same: Qt activates a native
     // window that is clicked, an X server without a window manager sends
     // keys to the window under the pointer, a tool may focus the window.
     // Later, once the container no longer clears the focus for the surface.
@@ -102,7 +102,7 @@ private:
 // The container resizes its native window as it is resized itself; the
 // surface hears of the new size only once the display server has answered.
 //
-// The view's focus is the container's: the toolkit would hand the keyboard
+// The view's focus is the container's: Qt would hand the keyboard
 // on to the native surface whenever the container takes the focus, on X11
 // through the display server, a moment later. Keys typed meanwhile moved
 // the focus on (Tab to the tool bar), and the surface's late arrival took
