@@ -134,11 +134,6 @@ BOOL SwapBuffers(HDC hdc) {
     return TRUE;
 }
 
-unsigned long FramesPresented() {
-    OpenGLSystem::State* system = LiveOpenGLSystem();
-    return system ? system->framesPresented : 0;
-}
-
 GLuint FindContextList(const ContextListKey& key) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     RenderingContext* current = system ? ContextOf(system->current) : nullptr;

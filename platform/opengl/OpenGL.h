@@ -60,8 +60,6 @@ int GetPixelFormat(HDC hdc);
 // Fills `descriptor` (when given) and returns the number of formats.
 int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor);
 BOOL SwapBuffers(HDC hdc);
-// How many frames SwapBuffers has presented, for tests and benchmarks.
-unsigned long FramesPresented();
 
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC context);

@@ -174,10 +174,3 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entr
         entries[copied] = model->system[i];
     return copied;
 }
-
-void SetPaletteIndexedDisplay(bool indexed) {
-    if (PaletteModel* model = Palettes()) {
-        model->indexed = indexed;
-        model->ResetSystem();
-    }
-}

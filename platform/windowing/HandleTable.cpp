@@ -3,7 +3,6 @@
 #include "platform/windowing/HandleTable.h"
 
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/WindowWidgets.h"
 
 HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
     WindowRecord* added = record.get();
@@ -96,13 +95,4 @@ HWND GetParent(HWND hwnd) {
 UINT GetDlgCtrlID(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     return record ? record->id : 0;
-}
-
-QWidget* GetWindowWidget(HWND hwnd) { return WidgetOf(hwnd); }
-
-HWND WindowFromWidget(const QWidget* widget) { return HandleForWidget(widget); }
-
-PendingPaint GetPendingPaint(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? PendingPaint{record->updatePending, record->erasePending} : PendingPaint{};
 }

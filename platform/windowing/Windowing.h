@@ -67,9 +67,6 @@ int RunMessageLoop();
 void PostQuitMessage(int exitCode);
 // Runs once each time the event loop is about to wait for events.
 void SetIdleHandler(std::function<void()> handler);
-// Handles every event queued so far, for callers that must see the effects
-// of what they posted before going on.
-void PumpPendingMessages();
 // Runs, once, when Qt is about to end the process because its
 // display connection broke (the X server or the compositor went away), on
 // the program's thread. Every window went with the connection and the

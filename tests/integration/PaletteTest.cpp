@@ -1,8 +1,7 @@
 // The view's logical palette on a palette-indexed display, and the frame's
 // re-realization of it when the system palette changes.
 #include "TestSupport.h"
-
-#include "platform/windowing/WindowWidgets.h"
+#include "WindowingProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // program, started afresh for each test.
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/shapes/AuxShapes.h"
 #include "platform/windowing/Windowing.h"

@@ -1,10 +1,11 @@
 // Start-up, the frame, the view's OpenGL set-up, resizing and closing.
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
+#include "WindowingProbe.h"
 #include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
-#include "platform/windowing/WindowWidgets.h"
 
 #include <QCoreApplication>
 #include <QExposeEvent>

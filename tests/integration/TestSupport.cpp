@@ -2,6 +2,7 @@
 
 #include "PrivateXvfb.h"
 
+#include "OpenGLProbe.h"
 #include "platform/framework/Platform.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"

@@ -2,10 +2,10 @@
 // Qt's offscreen platform): the order in which a frame with a view, a
 // tool bar and an open dialog goes, widgets going with their windows,
 // handles that are never reused, and handlers that destroy their own window.
+#include "WindowingProbe.h"
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/WindowSystem.h"
-#include "platform/windowing/WindowWidgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
