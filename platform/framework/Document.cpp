@@ -7,6 +7,7 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstring>

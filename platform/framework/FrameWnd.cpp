@@ -10,6 +10,8 @@
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowIcons.h"
+#include "platform/windowing/WindowPlacement.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "platform/framework/Platform.h"
 
 #include "platform/opengl/RasterizerThreads.h"
+#include "platform/windowing/Startup.h"
 
 Platform::~Platform() { m_windows.DestroyAllWindows(); }
 

@@ -7,6 +7,7 @@
 // while their handlers can still reach OpenGL, then the OpenGL system, then
 // the window system: no widget, native window, context or timer remains.
 #include "platform/opengl/OpenGLSystem.h"
+#include "platform/windowing/Startup.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <string>

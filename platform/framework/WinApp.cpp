@@ -5,8 +5,13 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowIcons.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstdio>

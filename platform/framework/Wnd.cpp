@@ -4,7 +4,13 @@
 #include "platform/framework/DC.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Timers.h"
+#include "platform/windowing/Windows.h"
 
 #include <cstdio>
 #include <exception>

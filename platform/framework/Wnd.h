@@ -1,7 +1,12 @@
 #pragma once
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/Rect.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/Windowing.h"
+#include "platform/windowing/Windows.h"
 
 // A window: the object side of a window handle. Messages reach it through
 // WindowProc and its message map; what no entry handles gets the default.

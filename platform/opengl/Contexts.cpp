@@ -2,6 +2,7 @@
 // buffer swap, and the display lists each context keeps.
 #include "platform/opengl/OpenGLState.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QOffscreenSurface>

@@ -5,6 +5,7 @@
 // goes on to folders where the driver is not and names the last of those
 // instead; here the driver is looked for where the loader looks, and tried.
 #include "platform/opengl/OpenGLState.h"
+#include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/Windowing.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 // Pixel formats: the formats the display offers, the match by the system's
 // rules, and a window's one format for good.
 #include "platform/opengl/OpenGLState.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QGuiApplication>

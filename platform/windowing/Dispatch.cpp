@@ -4,7 +4,9 @@
 #include "platform/windowing/Dispatch.h"
 
 #include "platform/windowing/HandleTable.h"
+#include "platform/windowing/Paint.h"
 #include "platform/windowing/PostedEvents.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 

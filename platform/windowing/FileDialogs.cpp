@@ -1,5 +1,6 @@
 #include "platform/windowing/FileDialogs.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/Windows.h"
 

@@ -2,7 +2,10 @@
 // the display's hardware palette.
 #include "platform/windowing/Gdi.h"
 
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 

@@ -25,11 +25,6 @@ DWORD StyleOf(HWND hwnd) {
     return record ? record->style : 0;
 }
 
-// A window's device context has the window's number.
-WindowRecord* RecordOfDC(HDC hdc) { return RecordOf(reinterpret_cast<HWND>(hdc)); }
-
-HDC DCOf(HWND hwnd) { return reinterpret_cast<HDC>(hwnd); }
-
 WindowRecord* NewRecord(std::unique_ptr<WindowPart> part, HWND parent, UINT id, DWORD style, std::string text,
                         MessageSink* sink) {
     WindowSystem::State* system = LiveWindowSystem();
@@ -73,26 +68,4 @@ HWND HandleForWidget(const QWidget* widget) {
 QWidget* MainWidgetOf(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     return record && record->widget ? record->widget->window() : nullptr;
-}
-
-BOOL IsWindow(HWND hwnd) { return RecordOf(hwnd) != nullptr; }
-
-MessageSink* GetWindowSink(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->sink : nullptr;
-}
-
-void DetachWindowSink(HWND hwnd) {
-    if (WindowRecord* record = RecordOf(hwnd))
-        record->sink = nullptr;
-}
-
-HWND GetParent(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->parent : nullptr;
-}
-
-UINT GetDlgCtrlID(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->id : 0;
 }

@@ -24,9 +24,6 @@ QWidget* WidgetOf(HWND hwnd);
 DWORD StyleOf(HWND hwnd);
 // The top-level widget the window's widget sits in, or null.
 QWidget* MainWidgetOf(HWND hwnd);
-// The window whose device context `hdc` is, if it still lives.
-WindowRecord* RecordOfDC(HDC hdc);
-HDC DCOf(HWND hwnd);
 // Makes a record with its kind's part and enters it in the table.
 WindowRecord* NewRecord(std::unique_ptr<WindowPart> part, HWND parent, UINT id, DWORD style, std::string text,
                         MessageSink* sink);

@@ -1,6 +1,7 @@
 // Menus and accelerator tables, each behind a handle of its own kind.
 #include "platform/windowing/Menus.h"
 
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/WindowSystemState.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,8 +4,11 @@
 // window kind's (WindowPart.h).
 #include "platform/windowing/Paint.h"
 
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/PostedEvents.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 
@@ -90,15 +93,3 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
-
-HDC GetDC(HWND hwnd) { return RecordOf(hwnd) ? DCOf(hwnd) : nullptr; }
-
-int ReleaseDC(HWND hwnd, HDC hdc) {
-    NoteCall("ReleaseDC");
-    return RecordOf(hwnd) && hdc == DCOf(hwnd) ? 1 : 0;
-}
-
-HWND WindowFromDC(HDC hdc) {
-    WindowRecord* record = RecordOfDC(hdc);
-    return record ? record->handle : nullptr;
-}

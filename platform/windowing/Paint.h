@@ -1,10 +1,18 @@
 #pragma once
 // Invalidation and paint: an update region and an erase flag per window, one
 // coalesced paint request in the event queue, each window's own device
-// context. InvalidateRect, UpdateWindow, BeginPaint and the rest are in
-// Windowing.h; these are the layer's own steps of it.
-#include "platform/windowing/WindowRecord.h"
+// context (Paint.cpp).
+#include "platform/windowing/Windowing.h"
 
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, LPCRECT rect);
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// For the layer itself:
+struct WindowRecord;
 // Marks the whole window invalid, as InvalidateRect does, without asking
 // its kind what follows.
 void MarkInvalid(WindowRecord& record, bool erase);

@@ -1,4 +1,5 @@
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitOptions.h"
 
 #include <QByteArray>
 #include <QDir>

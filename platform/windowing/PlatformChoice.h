@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// An X connection opened to see whether the server answers, held until the
+// An X connection opened to see whether the server answers, held until
 // Qt has connected too: an X server whose last client leaves resets
 // itself, and Qt's own connection would wait for that to finish.
 class DisplayProbe {
@@ -22,13 +22,6 @@ public:
 private:
     void* x_ = nullptr;  // the Display, opened on the first question
 };
-
-// The value of one of Qt's options in its part of the command line
-// (SplitToolkitArguments; the name without its dash): the last one given,
-// as Qt takes it.
-std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name);
-// Qt's part without that option and its value.
-std::vector<std::string> WithoutToolkitOption(const std::vector<std::string>& toolkit, std::string_view name);
 
 // The value QT_QPA_PLATFORM should hold for a platform that answers: the
 // user's own choice when one is made (-platform, else QT_QPA_PLATFORM; the

@@ -3,11 +3,13 @@
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
 
+#include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/ModalActivation.h"
 #include "platform/windowing/PlatformChoice.h"
 #include "platform/windowing/SystemKeys.h"
 #include "platform/windowing/TerminationSignals.h"
 #include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,7 +23,6 @@
 #include <iostream>
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -55,20 +56,13 @@ void FillFontDatabaseAside(WindowSystem::State& system) {
 // and the paint waits for good. So, with a limit, one arena serves every
 // thread, and the pool keeps one thread for good, made at start while there
 // is room; the fills queue for it.
-rlim_t AddressSpaceLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return RLIM_INFINITY;
-    return limit.rlim_cur;
-}
-
 void ShareOneArenaUnderLimit() {
-    if (AddressSpaceLimit() != RLIM_INFINITY)
+    if (AddressSpaceLimited())
         mallopt(M_ARENA_MAX, 1);
 }
 
 void KeepOnePoolThreadUnderLimit(const std::string& programName) {
-    if (AddressSpaceLimit() == RLIM_INFINITY)
+    if (!AddressSpaceLimited())
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
@@ -88,13 +82,6 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
 }
 
 }  // namespace
-
-std::string AddressSpaceNote() {
-    const rlim_t limit = AddressSpaceLimit();
-    if (limit == RLIM_INFINITY)
-        return "";
-    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
-}
 
 void StartupStepDone(StartupStep step) {
     WindowSystem::State* system = LiveWindowSystem();

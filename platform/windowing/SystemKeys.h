@@ -1,7 +1,7 @@
 #pragma once
 // Alt+F4 and Alt+Space where the display leaves them to the program, and
 // the window's system menu (SystemKeys.cpp).
-#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/WindowSystem.h"
 
 class QWidget;
 

@@ -6,6 +6,7 @@
 // profile written. Further signals while that runs change nothing.
 #include "platform/windowing/TerminationSignals.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // Termination signals reach the event loop through a pipe.
-#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/WindowSystem.h"
 
 // Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
 void WatchTerminationSignals(WindowSystem::State& system);

@@ -3,6 +3,7 @@
 // travels to its window as a posted event.
 #include "platform/windowing/Timers.h"
 
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/PostedEvents.h"
 #include "platform/windowing/WindowSystemState.h"

@@ -1,9 +1,19 @@
 #pragma once
-// Qt's message handler, the one the process has from the platform's start on.
-#include "platform/windowing/WindowSystemState.h"
+// Qt's message handler, the one the process has from the platform's start
+// on (ToolkitMessages.cpp).
+#include "platform/windowing/WindowSystem.h"
 
+#include <functional>
 #include <string>
 
+// Runs, once, when Qt is about to end the process because its
+// display connection broke (the X server or the compositor went away), on
+// the program's thread. Every window went with the connection and the
+// process ends as soon as it returns: only what needs no window may be done
+// there, such as writing a file.
+void SetDisplayLostHandler(std::function<void()> handler);
+
+// For the platform's start:
 // Held back from here on, and a fatal one ends the process with one line
 // for the user naming the program and the platform that did not start.
 void HoldToolkitMessages(const std::string& programName, const std::string& platform);

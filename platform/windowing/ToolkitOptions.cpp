@@ -2,7 +2,7 @@
 // either reads them. Qt takes its options out of the argument list
 // it is given; handing it only its own means a file name can never be taken
 // for one of them, and the framework's parser never meets a value of theirs.
-#include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/Windowing.h"
 
 #include <algorithm>

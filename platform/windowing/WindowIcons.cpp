@@ -1,5 +1,6 @@
 #include "platform/windowing/WindowIcons.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/IconImages.h"
 #include "platform/windowing/WindowSystemState.h"
 

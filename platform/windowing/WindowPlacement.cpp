@@ -5,6 +5,7 @@
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/Windows.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,6 +4,7 @@
 #include "platform/windowing/TerminationSignals.h"
 #include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -56,11 +57,3 @@ void WindowSystem::DestroyAllWindows() {
             if (WindowRecord* record = RecordOf(hwnd); record && !RecordOf(record->parent))
                 DestroyWindow(hwnd);
 }
-
-CallObserver* SetCallObserver(CallObserver* observer) {
-    if (!g_live)
-        return nullptr;
-    return std::exchange(g_live->observer, observer);
-}
-
-CallObserver* CurrentCallObserver() { return g_live ? g_live->observer : nullptr; }

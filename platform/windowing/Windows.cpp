@@ -2,6 +2,8 @@
 // text, size, enabled state, focus and activation.
 #include "platform/windowing/Windows.h"
 
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/Timers.h"
@@ -185,4 +187,26 @@ void ReactivateOwner(QWidget* owner) {
         if (WindowRecord* record = RecordOf(HandleForWidget(owner->window())))
             record->part->Reactivated(*record);
     }
+}
+
+BOOL IsWindow(HWND hwnd) { return RecordOf(hwnd) != nullptr; }
+
+MessageSink* GetWindowSink(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->sink : nullptr;
+}
+
+void DetachWindowSink(HWND hwnd) {
+    if (WindowRecord* record = RecordOf(hwnd))
+        record->sink = nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->parent : nullptr;
+}
+
+UINT GetDlgCtrlID(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->id : 0;
 }

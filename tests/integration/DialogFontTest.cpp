@@ -8,6 +8,7 @@
 #include "app/Resource.h"
 #include "platform/framework/Resources.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 
 #include "platform/framework/Wnd.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/Windowing.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QMessageBox>

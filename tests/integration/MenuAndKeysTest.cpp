@@ -4,6 +4,7 @@
 
 #include "WindowingProbe.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAction>
 #include <QApplication>

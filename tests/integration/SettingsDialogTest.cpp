@@ -5,6 +5,7 @@
 #include "WindowingProbe.h"
 #include "app/Resource.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

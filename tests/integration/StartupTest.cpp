@@ -3,9 +3,11 @@
 
 #include "OpenGLProbe.h"
 #include "WindowingProbe.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 #include <QExposeEvent>

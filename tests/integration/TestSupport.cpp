@@ -6,6 +6,8 @@
 #include "platform/framework/Platform.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,6 +8,7 @@
 #include "OpenGLProbe.h"
 #include "WindowingProbe.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/Windows.h"
 
 #include <gtest/gtest.h>
 

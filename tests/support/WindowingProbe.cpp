@@ -1,5 +1,6 @@
 #include "WindowingProbe.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // CCommandLineInfo, what processing the forms that end the start returns,
 // and which arguments are Qt's, never the application's.
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/Windowing.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,12 @@
 // handles that are never reused, and handlers that destroy their own window.
 #include "WindowingProbe.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/Startup.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowSystem.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,8 @@
 // the first focus, the modal loop, the owner active again, and the teardown.
 #include "platform/windowing/windows/Dialog.h"
 
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/ModalFrames.h"
 #include "platform/windowing/OwnCaptions.h"

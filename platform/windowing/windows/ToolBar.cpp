@@ -2,9 +2,11 @@
 // states, and where they may dock.
 #include "platform/windowing/windows/ToolBar.h"
 
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAction>
 #include <QApplication>
