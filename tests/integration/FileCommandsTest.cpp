@@ -1,9 +1,10 @@
-#include "platform/windowing/Windows.h"
 // New, Open and Save through the keys and the real file dialog: the
 // settings never change, an opened file is never written, saving writes an
 // empty file, and the recent-file list follows.
 #include "TestSupport.h"
 #include "WindowingProbe.h"
+
+#include "platform/windowing/Windows.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,10 +1,11 @@
-#include "platform/windowing/DeviceContexts.h"
-#include "platform/windowing/Dispatch.h"
-#include "platform/windowing/Paint.h"
 // The view's logical palette on a palette-indexed display, and the frame's
 // re-realization of it when the system palette changes.
 #include "TestSupport.h"
 #include "WindowingProbe.h"
+
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/Paint.h"
 
 #include <gtest/gtest.h>
 
