@@ -83,13 +83,6 @@ const std::vector<Row>& Rows() {
          X11,
          {Feed{Event::PresentDue, 0, kShown, S::Present}, Feed{Event::PresentDue, 0, kHiddenLateExpose, S::Nothing},
           Feed{Event::PresentDue, 0, kUnderMappedFrame, S::Nothing}}},
-        {"Wayland: a surface Qt took for hidden after a late frame callback presents nothing "
-         "until it is exposed again",
-         Wayland,
-         {Feed{Event::Exposed, 0, kShown, S::Invalidate}, Feed{Event::PresentDue, 1, kShown, S::Present},
-          Feed{Event::Presented, 1, kShown, S::NudgeFrame}, Feed{Event::Unexposed, 101, kUnderMappedFrame, S::Nothing},
-          Feed{Event::PresentDue, 115, kUnderMappedFrame, S::Nothing},
-          Feed{Event::Exposed, 400, kShownIdle, S::PaintPending}, Feed{Event::PresentDue, 415, kShown, S::Present}}},
         {"Wayland: the frame's map is no reason to wait, the compositor sends the view no expose for it",
          Wayland,
          {Feed{Event::FrameMapped, 0, kShown, S::PaintPending}, MayPaint{0, kShown, true}}},
@@ -105,11 +98,13 @@ const std::vector<Row>& Rows() {
          Wayland,
          {Feed{Event::FrameMapped, 0, kUnderMappedFrame, S::PaintPending | S::Reveal},
           Feed{Event::RevealDue, 1, kShown, S::Nothing}}},
-        {"Wayland: a surface exposed again with its picture kept (a late frame callback) paints only "
-         "what was already invalid",
+        {"Wayland: a surface Qt took for hidden after a late frame callback presents nothing until it "
+         "is exposed again, and then, its picture kept, paints only what was already invalid",
          Wayland,
-         {Feed{Event::Exposed, 0, kShown, S::Invalidate}, Feed{Event::Presented, 1, kShown, S::NudgeFrame},
-          Feed{Event::Unexposed, 101, kShownIdle, S::Nothing}, Feed{Event::Exposed, 400, kShownIdle, S::PaintPending},
+         {Feed{Event::Exposed, 0, kShown, S::Invalidate}, Feed{Event::PresentDue, 1, kShown, S::Present},
+          Feed{Event::Presented, 1, kShown, S::NudgeFrame}, Feed{Event::Unexposed, 101, kUnderMappedFrame, S::Nothing},
+          Feed{Event::PresentDue, 115, kUnderMappedFrame, S::Nothing},
+          Feed{Event::Exposed, 400, kShownIdle, S::PaintPending}, Feed{Event::PresentDue, 415, kShown, S::Present},
           Feed{Event::Presented, 415, kShown, S::Nothing}}},
         {"Wayland: a new size, a hidden surface or a hidden frame lose the picture: the next expose "
          "paints the whole view",
