@@ -1,6 +1,10 @@
 // Rendering contexts: creating and deleting them, the current binding, the
 // buffer swap, and the display lists each context keeps.
+#include "platform/opengl/Contexts.h"
+
+#include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
+#include "platform/opengl/PixelFormats.h"
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"

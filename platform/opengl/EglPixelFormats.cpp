@@ -3,6 +3,8 @@
 // order. EGL has no channel masks; the shifts are those of the packed
 // alpha-red-green-blue layout that Wayland's buffers use, as an X visual of
 // the same sizes has them.
+#include "platform/opengl/EglPixelFormats.h"
+
 #include "platform/opengl/PixelFormatDisplay.h"
 
 #include <QGuiApplication>

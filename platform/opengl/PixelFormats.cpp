@@ -1,5 +1,8 @@
 // Pixel formats: the formats the display offers, the match by the system's
 // rules, and a window's one format for good.
+#include "platform/opengl/PixelFormats.h"
+
+#include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
 #include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"

@@ -3,6 +3,9 @@
 #include "TestSupport.h"
 #include "WindowingProbe.h"
 
+#include "platform/opengl/Contexts.h"
+#include "platform/opengl/PixelFormatDisplay.h"
+#include "platform/opengl/PixelFormats.h"
 #include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Paint.h"

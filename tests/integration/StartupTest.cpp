@@ -3,6 +3,9 @@
 
 #include "OpenGLProbe.h"
 #include "WindowingProbe.h"
+#include "platform/opengl/Contexts.h"
+#include "platform/opengl/PixelFormatDisplay.h"
+#include "platform/opengl/PixelFormats.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"

@@ -4,6 +4,7 @@
 
 #include "OpenGLProbe.h"
 #include "platform/framework/Platform.h"
+#include "platform/opengl/Contexts.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/Dispatch.h"
