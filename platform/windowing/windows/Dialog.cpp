@@ -9,6 +9,7 @@
 #include "platform/windowing/ModalFrames.h"
 #include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Windows.h"
+#include "platform/windowing/windows/DialogControls.h"
 #include "platform/windowing/windows/DialogLayout.h"
 
 #include <QDialog>

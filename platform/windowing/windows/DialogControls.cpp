@@ -1,6 +1,7 @@
 // The controls of a dialog built from its template: one window and one
 // widget per control, placed in dialog units, with the template's tab order,
 // radio groups, pictures and group-box mnemonics.
+#include "platform/windowing/windows/DialogControls.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/IconImages.h"

@@ -8,7 +8,7 @@
 // of the docked bar floats it where the compositor puts it, which moves it
 // by its caption from then on: no client moves its own window there, nor
 // takes the pointer from the window under it.
-#include "platform/windowing/windows/ToolBar.h"
+#include "platform/windowing/windows/ToolBarFloating.h"
 
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/OwnCaptions.h"

@@ -1,9 +1,9 @@
 // A tool bar's keys. The bar is one stop in its window's tab order, reached
 // and pressed from the keyboard; a floating bar passes F10 and the menu
 // bar's keys on to its frame.
+#include "platform/windowing/windows/ToolBarKeys.h"
 #include "platform/windowing/KeyboardConventions.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/windows/ToolBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
