@@ -56,18 +56,6 @@ int FormatCount() {
 }
 }  // namespace
 
-std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display) {
-    OpenGLSystem::State* system = LiveOpenGLSystem();
-    if (!system)
-        return display;
-    auto previous = std::move(system->display);
-    system->display = std::move(display);
-    system->platformDisplay = false;
-    // A new display may well sit at the old one's address: forget what it said.
-    system->formats = {};
-    return previous;
-}
-
 PixelFormatDisplay& CurrentPixelFormatDisplay() {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     if (!system) {

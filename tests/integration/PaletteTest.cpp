@@ -1,5 +1,6 @@
 // The view's logical palette on a palette-indexed display, and the frame's
 // re-realization of it when the system palette changes.
+#include "OpenGLProbe.h"
 #include "TestSupport.h"
 #include "WindowingProbe.h"
 
