@@ -4,6 +4,9 @@
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Windows.h"
 
 namespace {
 

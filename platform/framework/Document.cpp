@@ -8,6 +8,7 @@
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/Catalogue.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,13 +37,13 @@ std::string SaveErrorMessage(const std::string& path, const AtomicWriteFailure& 
 }
 }  // namespace
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    // clang-format off
     Command(ID_FILE_SAVE, &CDocument::OnFileSave),
-GYROLITH_END_MESSAGE_MAP(CCmdTarget)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CCmdTarget)
 
-    CDocument::~CDocument() {
+CDocument::~CDocument() {
     for (CView* view : m_viewList)
         view->m_pDocument = nullptr;
     if (m_pDocTemplate)
@@ -53,7 +54,6 @@ BOOL CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
     m_bPathOpenedOnly = FALSE;
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -67,7 +67,6 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
     DeleteContents();
     CArchive archive(CArchive::load);
     Serialize(archive);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -80,7 +79,6 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
         AfxMessageBox(SaveErrorMessage(path, failure).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

@@ -59,7 +59,7 @@ std::string LanguageOfHeader(std::string_view header) {
     return {};
 }
 
-// The toolkit's message handler may ask for a text from a thread of its own
+// Qt's message handler may ask for a text from a thread of its own
 // (a start that fails), before the program's thread has read the catalogue.
 std::recursive_mutex g_opening;  // Opened reads its own direction entry
 
@@ -70,8 +70,8 @@ Catalogue& Opened() {
         return catalogue;
     catalogue.open = true;
     // The messages' language, and the character set the C library's own
-    // messages (strerror) come in; the toolkit's application object sets the
-    // whole locale the same way when it is made. Numbers keep the C locale's
+    // messages (strerror) come in; Qt's application object sets the whole
+    // locale the same way when it is made. Numbers keep the C locale's
     // point until then, and the program formats its own without the locale.
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");

@@ -19,7 +19,7 @@ import platform_sessions
 # program is started with.
 LANGUAGES = (
     ("C", "", None),
-    # English, right to left as the toolkit's -reverse asks.
+    # English, right to left as Qt's -reverse asks.
     ("C", "", None, ("-reverse",)),
     # An English user on a German desktop: LANGUAGE comes first.
     ("de_DE.UTF-8", "en_GB", None),

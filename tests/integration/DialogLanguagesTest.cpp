@@ -7,11 +7,11 @@
 // right to left.
 #include "TestSupport.h"
 
+#include "WindowingProbe.h"
 #include "app/Resource.h"
 #include "platform/framework/Resources.h"
 #include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/WindowWidgets.h"
 #include "platform/windowing/windows/DialogLayout.h"
 
 #include <QApplication>
