@@ -4,6 +4,7 @@ import configparser
 import email.utils
 import fcntl
 import gzip
+import importlib.util
 import os
 import re
 import shutil
@@ -24,6 +25,7 @@ PACKAGED_FILES = (
     f"/usr/share/metainfo/{METAINFO_ID}.metainfo.xml",
     *(f"/usr/share/icons/hicolor/{n}x{n}/apps/gyrolith.png" for n in ICON_SIZES),
     "/usr/share/icons/hicolor/scalable/apps/gyrolith.svg",
+    "/usr/share/icons/hicolor/symbolic/apps/gyrolith-symbolic.svg",
     "/usr/share/man/man1/gyrolith.1.gz",
     "/usr/share/doc/gyrolith/copyright",
     "/usr/share/doc/gyrolith/changelog.gz",
@@ -341,6 +343,9 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(group.get("Exec"), "gyrolith %f")
         self.assertEqual(group.get("Icon"), "gyrolith")
         self.assertEqual(group.get("Categories"), "Graphics;3DGraphics;")
+        # The desktop shows launch feedback until the frame is up
+        # (tests/e2e/test_startup_notification.py: the program ends it).
+        self.assertEqual(group.get("StartupNotify"), "true")
         # Exec names a binary the install actually put in bin/.
         self.installed("bin", group.get("Exec").split()[0])
         # No error, no warning and no hint.
@@ -390,6 +395,31 @@ class InstallTest(unittest.TestCase):
                     ["convert", f"{ico}[{index}]", "-depth", "8", "ppm:-"]).stdout)
                 self.assertEqual(got.size, (size, size))
                 self.assertFalse(harness.differs(got, want), "PNG matches the .ico image; rerun make-icons.sh")
+
+    def test_symbolic_icon_is_one_colour_on_the_16_pixel_grid(self):
+        path = self.installed("share", "icons", "hicolor", "symbolic", "apps", "gyrolith-symbolic.svg")
+        # What tools/draw-resources.py draws, as it draws it now.
+        spec = importlib.util.spec_from_file_location(
+            "draw_resources", os.path.join(harness.source_dir(), "tools", "draw-resources.py"))
+        drawing = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(drawing)
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(f.read(), drawing.symbolic_svg(), "rerun tools/draw-resources.py")
+        svg = ElementTree.parse(path).getroot()
+        self.assertEqual((svg.get("width"), svg.get("height"), svg.get("viewBox")), ("16", "16", "0 0 16 16"))
+        # Filled shapes only, all in the one colour the desktop replaces.
+        colours = {e.get("fill") for e in svg.iter() if e is not svg}
+        strokes = {e.get("stroke", "none") for e in svg.iter()}
+        self.assertEqual((colours, strokes), ({"#2e3436"}, {"none"}))
+        self.assertEqual({e.tag.split("}")[-1] for e in svg.iter()}, {"svg", "path"})
+        # The straight edges lie on whole pixels: each H and V goes to one.
+        path_data = " ".join(e.get("d") for e in svg.iter() if e.get("d"))
+        self.assertEqual([v for v in re.findall(r"[HV](-?[\d.]+)", path_data) if not float(v).is_integer()], [])
+        # Drawn at 16 pixels, every pixel it covers is that colour.
+        rgba = harness._run([tool("convert"), "-background", "none", path, "-depth", "8", "rgba:-"]).stdout
+        covered = {rgba[i:i + 3] for i in range(0, len(rgba), 4) if rgba[i + 3] > 0}
+        self.assertEqual(len(rgba), 16 * 16 * 4)
+        self.assertEqual(covered, {bytes.fromhex("2e3436")})
 
     def test_man_page_is_compressed_and_renders_cleanly(self):
         page = self.installed("share", "man", "man1", "gyrolith.1.gz")
