@@ -28,12 +28,16 @@ class X11StartupNotificationTest(unittest.TestCase):
                 self.assertEqual(watch.stdout.readline(), "ready\n", watch.stderr.read() if watch.poll() else "")
                 s.launch(binary, env={"DESKTOP_STARTUP_ID": startup_id})
                 frame = s.wait_for_window("Gyrolith")
-                heard, errors = watch.communicate(timeout=30)
+                # Read through the same buffer as "ready" was: communicate()
+                # would read the pipe beneath it and lose what it holds.
+                heard = watch.stdout.read()
+                errors = watch.stderr.read()
+                watch.wait(30)
                 self.assertEqual(watch.returncode, 0, f"no remove message:\n{heard}{errors}")
                 events = heard.splitlines()
                 messages = [e for e in events if e.startswith("message ")]
                 self.assertEqual(messages, [f'message new: ID={startup_id} NAME="Gyrolith" SCREEN=0',
-                                            f"message remove: ID={startup_id}"])
+                                            f"message remove: ID={startup_id}"], heard + errors)
                 if not window_manager:
                     # With none, the frame is the root's child: mapped first.
                     self.assertLess(events.index(f"map {hex(frame)}"), events.index(messages[-1]), events)
@@ -97,7 +101,11 @@ class WaylandActivationTest(unittest.TestCase):
                     self.fail(f"no activation request in 20 s:\n{said[-3000:]}")
                 time.sleep(0.1)
             program.send_signal(signal.SIGTERM)
-            self.assertEqual(program.wait(15), 0)
+            status = program.wait(15)
+            if status != 0:
+                with open(log_path, encoding="utf-8", errors="replace") as f:
+                    own = [line for line in f.read().splitlines() if not re.match(r"\[\s*\d+\.\d+\]", line)]
+                self.fail(f"exit status {status} after SIGTERM:\n" + "\n".join(own[-60:]))
         finally:
             if program.poll() is None:
                 program.kill()

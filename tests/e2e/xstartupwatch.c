@@ -1,9 +1,9 @@
 /* Listens on the root window as a launcher does: sends a startup-notification
- * "new:" message for ID first, then prints, one line each and in the order
- * the X server sent them, the top-level windows mapped ("map 0x...") and the
- * startup-notification messages sent to the root window ("message TEXT"),
- * put together from their 20-byte _NET_STARTUP_INFO_BEGIN and
- * _NET_STARTUP_INFO pieces. "ready" says it listens. It ends once a
+ * "new:" message for ID first, says "ready", then prints, one line each and
+ * in the order the X server sent them, the top-level windows mapped ("map
+ * 0x...") and the startup-notification messages sent to the root window
+ * ("message TEXT"), put together from their 20-byte _NET_STARTUP_INFO_BEGIN
+ * and _NET_STARTUP_INFO pieces, its own "new:" among them. It ends once a
  * "remove:" message has been printed, or after TIMEOUT-MS.
  *
  *   xstartupwatch ID [TIMEOUT-MS]      (default 20000 ms)
@@ -96,12 +96,13 @@ int main(int argc, char **argv)
     Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
     XSelectInput(display, root, PropertyChangeMask | SubstructureNotifyMask);
     XSync(display, False);
-    printf("ready\n");
-    fflush(stdout);
-
+    /* Announced before "ready", as a launcher announces before it starts
+     * the program: a quick program's "remove" then never comes first. */
     char announce[MESSAGE_MAX];
     snprintf(announce, sizeof announce, "new: ID=%s NAME=\"Gyrolith\" SCREEN=0", argv[1]);
     send_message(display, root, begin, more, announce);
+    printf("ready\n");
+    fflush(stdout);
 
     static struct partial partials[SENDERS];
     int status = 2;
