@@ -399,10 +399,10 @@ class InstallTest(unittest.TestCase):
     def test_symbolic_icon_is_one_colour_on_the_16_pixel_grid(self):
         path = self.installed("share", "icons", "hicolor", "symbolic", "apps", "gyrolith-symbolic.svg")
         # What tools/draw-resources.py draws, as it draws it now.
-        spec = importlib.util.spec_from_file_location(
+        found = importlib.util.spec_from_file_location(
             "draw_resources", os.path.join(harness.source_dir(), "tools", "draw-resources.py"))
-        drawing = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(drawing)
+        drawing = importlib.util.module_from_spec(found)
+        found.loader.exec_module(drawing)
         with open(path, encoding="utf-8") as f:
             self.assertEqual(f.read(), drawing.symbolic_svg(), "rerun tools/draw-resources.py")
         svg = ElementTree.parse(path).getroot()

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 import harness
-from test_install import PackageLock, dpkg, lintian_tags, package_status, run, tool
+from test_install import PackageLock, dpkg, lintian_tags, package_status, run, tags_of_ours, tool
 
 
 def clean_env(**extra):
@@ -83,10 +83,7 @@ class SourcePackageTest(unittest.TestCase):
         self.assertIn(f"gyrolith-{upstream}/CMakeLists.txt", listed)
         self.assertEqual([n for n in listed if re.match(rf"gyrolith-{upstream}/(debian|build[^/]*)/", n)], [])
         # The debug symbols are those of the packaged program.
-        program, symbols = self.debs()
-        unpacked = os.path.join(self.out, "unpacked")
-        for deb in (program, symbols):
-            run(["dpkg-deb", "--extract", deb, unpacked])
+        unpacked = self.unpacked()
         identity = build_id(os.path.join(unpacked, "usr", "bin", "gyrolith"))
         debug = os.path.join(unpacked, "usr", "lib", "debug", ".build-id", identity[:2], identity[2:] + ".debug")
         self.assertTrue(os.path.isfile(debug), f"{identity} in gyrolith-dbgsym")
@@ -100,8 +97,18 @@ class SourcePackageTest(unittest.TestCase):
                          [])
         self.assertRegex(self.log, rf"(?m)^100% tests passed, 0 tests failed out of {units}$")
 
+    def unpacked(self):
+        """Both binary packages' trees, as dpkg would lay them out under /."""
+        root = os.path.join(self.out, "unpacked")
+        if not os.path.isdir(root):
+            for deb in self.debs():
+                run(["dpkg-deb", "--extract", deb, root])
+        return root
+
     def test_lintian_gives_no_tag_and_every_override_gives_its_reason(self):
-        self.assertEqual([line for _, line in lintian_tags(self.changes)], [])
+        # As on the install test's package: a piece of one of our messages
+        # that the optimiser cut inside a word is no spelling error.
+        self.assertEqual([line for _, line in tags_of_ours(lintian_tags(self.changes), self.unpacked())], [])
         for name in ("source/lintian-overrides", "gyrolith.lintian-overrides"):
             with self.subTest(name), open(os.path.join(harness.source_dir(), "debian", name), encoding="utf-8") as f:
                 previous = ""
