@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 // `window` is a window's own rectangle, `frame` the widths of the window
 // manager's decorations around it (left, top, right, bottom) and `workAreas`
@@ -19,3 +20,21 @@ std::optional<RECT> KeptOnScreens(RECT window, RECT frame, std::span<const RECT>
 // The size alone, for a window the manager places: no larger than `area`
 // with the decorations, no smaller than `minimum`.
 SIZE FittedSize(SIZE size, RECT frame, RECT area, SIZE minimum);
+
+// A window's size and corner as X11 programs take them on their command line
+// (-geometry 600x400+10-20): a size, a corner or both, each offset from the
+// left or top edge of the desktop, or after a '-' from its right or bottom
+// edge. Read as the toolkit reads it: from the start up to the first part
+// that is no such number, so that "600x400+x" is a size alone.
+struct AskedGeometry {
+    std::optional<LONG> width, height;
+    std::optional<LONG> x, y;
+    bool fromRight = false, fromBottom = false;
+    bool HasCorner() const { return x || y; }
+};
+AskedGeometry ParseAskedGeometry(std::string_view text);
+
+// The rectangle a window asked for so takes before it is kept on the
+// screens: `window` is where it is otherwise, `frame` its decorations,
+// `desktop` the rectangle around every screen.
+RECT AskedRectangle(const AskedGeometry& asked, RECT window, RECT frame, RECT desktop);

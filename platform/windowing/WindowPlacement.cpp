@@ -18,6 +18,11 @@ QWidget* TopLevelOf(HWND hwnd) {
     return widget && widget->isWindow() ? widget : nullptr;
 }
 
+SIZE LeastSizeOf(QWidget* window) {
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(QSize(1, 1));
+    return SIZE{least.width(), least.height()};
+}
+
 }  // namespace
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
@@ -51,8 +56,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     const RECT& wanted = placement->rcNormalPosition;
     if (wanted.right <= wanted.left || wanted.bottom <= wanted.top)
         return FALSE;
-    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(QSize(1, 1));
-    const SIZE minimum{least.width(), least.height()};
+    const SIZE minimum = LeastSizeOf(window);
     // Asked of the manager before the window is mapped: the frame it will get.
     const RECT frame = RectOf(FrameExtentsOf(window).value_or(QMargins()));
     std::optional<RECT> kept;
@@ -68,4 +72,25 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     }
     ShowWindow(hwnd, int(placement->showCmd));
     return TRUE;
+}
+
+void PlaceAsAsked(QWidget* window, const AskedGeometry& asked) {
+    const SIZE minimum = LeastSizeOf(window);
+    const RECT frame = RectOf(FrameExtentsOf(window).value_or(QMargins()));
+    QRect desktop;
+    for (QScreen* screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const RECT wanted = AskedRectangle(asked, RectOf(window->geometry()), frame, RectOf(desktop));
+    // A corner of its own, asked now or put back from the profile, is kept
+    // on the screens as the profile's is; without one the manager places
+    // the window, as on Wayland always.
+    if (!ToolkitOnWayland() && (asked.HasCorner() || window->testAttribute(Qt::WA_Moved)))
+        if (const std::optional<RECT> kept = KeptOnScreens(wanted, frame, ScreenWorkAreas(), minimum)) {
+            window->setGeometry(QRectOf(*kept));
+            return;
+        }
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const SIZE size = FittedSize(SIZE{wanted.right - wanted.left, wanted.bottom - wanted.top}, frame,
+                                 screen ? RectOf(screen->availableGeometry()) : wanted, minimum);
+    window->resize(size.cx, size.cy);
 }

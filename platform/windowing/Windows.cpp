@@ -117,6 +117,9 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow) {
     if (!record || !record->widget)
         return FALSE;
     const BOOL wasVisible = record->widget->isVisible();
+    if (WindowSystem::State* system = LiveWindowSystem();
+        system && system->askedGeometry && record->kind == WindowKind::Frame && nCmdShow != SW_HIDE)
+        PlaceAsAsked(record->widget, *std::exchange(system->askedGeometry, std::nullopt));
     switch (nCmdShow) {
     case SW_HIDE: record->widget->hide(); break;
     case SW_SHOWNORMAL: record->widget->showNormal(); break;
