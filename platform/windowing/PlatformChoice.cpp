@@ -100,9 +100,14 @@ std::set<std::string> PlatformPluginNames(const std::string& pluginPath) {
     return names;
 }
 
-std::string XProblem(const std::string& display) {
+std::string XProblem(const std::string& display, const DisplayProbe& probe) {
     const std::string name = display.empty() ? Env("DISPLAY") : display;
-    return name.empty() ? "DISPLAY is not set" : "cannot open display \"" + name + "\"";
+    if (name.empty())
+        return "DISPLAY is not set";
+    if (probe.Silent())
+        return "the X display \"" + name + "\" did not answer within " +
+               std::to_string(DisplayProbe::kAnswerWithinMs / 1000) + " seconds";
+    return "cannot open display \"" + name + "\"";
 }
 
 std::string WaylandProblem(bool requested, const std::string& pluginPath) {
@@ -159,7 +164,7 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             std::string problem;
             if (name == "xcb") {
                 if (!probe.CanOpenX(display))
-                    problem = XProblem(display);
+                    problem = XProblem(display, probe);
             } else if (name.rfind("wayland", 0) == 0) {
                 if (!(HasWaylandPlugin(pluginPath) && CanConnectWayland()))
                     problem = WaylandProblem(true, pluginPath);
@@ -189,7 +194,7 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             platform = "xcb";
             return true;
         }
-        error = "no display: " + XProblem(display) + from;
+        error = "no display: " + XProblem(display, probe) + from;
         return false;
     }
     const bool waylandAsked = !Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty();
@@ -201,6 +206,6 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
         platform = "xcb";
         return true;
     }
-    error = "no display: " + XProblem(display) + "; " + WaylandProblem(false, pluginPath);
+    error = "no display: " + XProblem(display, probe) + "; " + WaylandProblem(false, pluginPath);
     return false;
 }

@@ -2,6 +2,7 @@
 // Which of the toolkit's platforms to start on, decided before the toolkit
 // starts: it ends the process when it cannot reach its display or load the
 // platform asked for.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,30 @@
 // itself, and the toolkit's own connection would wait for that to finish.
 class DisplayProbe {
 public:
-    DisplayProbe() = default;
+    // A server that has not answered within `answerWithinMs` is taken for
+    // one that never will; a byte readable on `signalPipe` (a termination
+    // signal's) ends the wait at once.
+    explicit DisplayProbe(int signalPipe = -1, int answerWithinMs = kAnswerWithinMs)
+        : signalPipe_(signalPipe), answerWithinMs_(answerWithinMs) {}
     DisplayProbe(const DisplayProbe&) = delete;
     DisplayProbe& operator=(const DisplayProbe&) = delete;
     ~DisplayProbe();
     // Whether the X server named (by $DISPLAY when the name is empty) answers.
     bool CanOpenX(const std::string& name);
+    // Why it did not: the server took the connection and said nothing in
+    // time, or a termination signal came while it was asked.
+    bool Silent() const { return silent_; }
+    // Whether the X display's default screen has the visual (once opened).
+    bool HasVisual(unsigned long id);
+    bool Ended() const { return ended_; }
+
+    static constexpr int kAnswerWithinMs = 5000;
 
 private:
+    int signalPipe_;
+    int answerWithinMs_;
+    bool silent_ = false;
+    bool ended_ = false;
     void* x_ = nullptr;  // the Display, opened on the first question
 };
 
@@ -27,6 +44,9 @@ private:
 // (SplitToolkitArguments; the name without its dash): the last one given,
 // as the toolkit takes it.
 std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name);
+// The same for an option that goes by several names: the last one given of any.
+std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit,
+                                              std::initializer_list<std::string_view> names);
 // The toolkit's part without that option and its value.
 std::vector<std::string> WithoutToolkitOption(const std::vector<std::string>& toolkit, std::string_view name);
 

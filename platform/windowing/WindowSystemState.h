@@ -3,6 +3,7 @@
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
 #include "platform/windowing/WindowRecord.h"
@@ -28,6 +29,10 @@ struct WindowSystem::State {
     // Fills the toolkit's font database at start (Startup.cpp); joined
     // before the application object goes.
     std::thread fontFill;
+    // The main window's size and corner from the command line (-geometry,
+    // -qwindowgeometry), taken from the toolkit so that they are kept on the
+    // screens; given to the first frame shown.
+    std::optional<AskedGeometry> askedGeometry;
 
     HandleTable windows;
     MenuTables menuTables;
@@ -70,8 +75,19 @@ struct WindowSystem::State {
 // The live window system's state, or null when none lives.
 WindowSystem::State* LiveWindowSystem();
 
-// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
+// Puts a top-level window where the command line asked, kept on the
+// screens present as a placement from the profile is (WindowPlacement.cpp).
+void PlaceAsAsked(QWidget* window, const AskedGeometry& asked);
+
+// Catches SIGTERM, SIGINT and SIGHUP from here on: each is noted and kept
+// in a pipe (TerminationSignalPipe) for the event loop to come.
+void CatchTerminationSignals(WindowSystem::State& system);
+// Once the application object is made: they close the program from its
+// event loop.
 void WatchTerminationSignals(WindowSystem::State& system);
+// The pipe's reading end, readable once a signal came; -1 without one. For
+// a step of the start that waits, so that it can stop waiting.
+int TerminationSignalPipe();
 // Puts the signal handlers back and closes the pipe.
 void StopWatchingTerminationSignals(WindowSystem::State& system);
 // Every modal window takes activation when it is shown.

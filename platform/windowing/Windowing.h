@@ -50,19 +50,25 @@ struct WindowCreateParams {
 struct ToolkitArguments {
     std::vector<std::string> toolkit;
     std::vector<std::string> program;
+    // An option of the toolkit's that takes a value given last, without it.
+    std::string missingValue;
 };
 ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
 
 // Platform start and message loop. InitPlatform makes the toolkit's
 // application object inside the live WindowSystem (WindowSystem.h), with
 // the toolkit's part of the command line.
-enum class PlatformStart { Ready, NoDisplay };
+// Ended: a termination signal came while the display was asked.
+enum class PlatformStart { Ready, NoDisplay, Ended };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 // What a message about running out of memory adds under a limit on the
 // address space: " (the address space is limited to N MiB)"; empty without
 // one. The platform's start fits its threads to such a limit.
 std::string AddressSpaceNote();
 BOOL IsPlatformReady();
+// Whether SIGTERM, SIGINT or SIGHUP asked the program to end, at any point
+// since the platform's start began.
+bool TerminationRequested();
 int RunMessageLoop();
 void PostQuitMessage(int exitCode);
 // Runs once each time the event loop is about to wait for events.
