@@ -11,11 +11,14 @@
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <atomic>
@@ -48,6 +51,24 @@ extern "C" void NoteTerminationSignal(int number) {
     errno = saved;
 }
 
+// A tool bar dragged by its grip keeps the drag's state until the button
+// is released, and drops it, unreleased, when it goes: a drag the signal
+// cuts short ends as a release there would end it.
+void EndToolBarDrags() {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        auto* bar = qobject_cast<QToolBar*>(widget);
+        if (!bar)
+            continue;
+        const QPointF global = QCursor::pos();
+        QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global), global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
+    }
+}
+
 // One step of the wind-down; runs again until no modal window is left.
 void CloseStep() {
     WindowSystem::State* system = LiveWindowSystem();
@@ -68,6 +89,7 @@ void CloseStep() {
         return;
     }
     system->termination.closing = false;
+    EndToolBarDrags();
     // Closing a frame destroys its widgets there and then, other top-level
     // ones among them: pick the frames out before closing any.
     std::vector<QPointer<QWidget>> frames;

@@ -423,6 +423,53 @@ def message_box_text(session, box):
     return ""
 
 
+class SilentXDisplay:
+    """An X display that takes connections and never says a word: a TCP
+    listener on 127.0.0.1 at the port of display N (6000 + N), holding every
+    connection open until it is closed. Use as a context manager; .name is
+    the display's name ("127.0.0.1:N")."""
+
+    def __enter__(self):
+        import socket
+        import threading
+        for number in range(150, 400):
+            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            try:
+                listener.bind(("127.0.0.1", 6000 + number))
+            except OSError:
+                listener.close()
+                continue
+            break
+        else:
+            raise HarnessError("no free port for a silent X display")
+        listener.listen(8)
+        listener.settimeout(0.2)
+        self.name = f"127.0.0.1:{number}"
+        self._listener, self._held, self._stop = listener, [], threading.Event()
+
+        def hold():
+            while not self._stop.is_set():
+                try:
+                    self._held.append(listener.accept()[0])
+                except OSError:
+                    pass
+
+        self._thread = threading.Thread(target=hold, daemon=True)
+        self._thread.start()
+        return self
+
+    def connections(self):
+        return len(self._held)
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+        for connection in self._held:
+            connection.close()
+        self._listener.close()
+        return False
+
+
 # --- window manager --------------------------------------------------------
 
 OPENBOX_SYSTEM_RC = "/etc/xdg/openbox/rc.xml"
