@@ -117,6 +117,11 @@ bool XDisplayHasNoGlx() {
 }
 
 std::string WhyNoOpenGL() {
+    // Pixel formats come from GLX and EGL, on X11 and Wayland; the other
+    // platforms (offscreen, minimal, a frame buffer) make no OpenGL windows.
+    const QString platform = QGuiApplication::platformName();
+    if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+        return "the platform \"" + platform.toStdString() + "\" has no OpenGL windows";
     if (XDisplayHasNoGlx())
         return "the X display has no GLX extension";
     const LoadedLibraries loaded = FindLoadedLibraries();
