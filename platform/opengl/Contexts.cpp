@@ -3,9 +3,15 @@
 #include "platform/opengl/OpenGLState.h"
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/Surfaces.h"
+#include "platform/windowing/Windowing.h"
 
 #include <QOffscreenSurface>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 RenderingContext* ContextOf(HGLRC handle) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
@@ -55,12 +61,45 @@ void SurfaceBinding::RebindSurface(HWND view) {
     context->makeCurrent(surface);
 }
 
+namespace {
+
+// Mesa's software rasterizer makes its context from allocations it does not
+// check: with too little address space left it writes through the null
+// pointer calloc gave it, or LLVM ends the process as the first frame is
+// compiled. Measured with a view of 800x540 under a limit: the context and
+// its first frame take up to 15.5 MiB above what the process had mapped,
+// about 5 of them the view's three 32-bit buffers, and 11.5 MiB left were
+// too few. So the room asked for is 12 MiB and three such buffers as large
+// as the screen's work area, which the view may come to fill.
+constexpr std::size_t kContextRoom = 12u << 20;
+
+std::optional<std::string> TooLittleRoomForContext(QWindow* surface) {
+    const std::optional<std::size_t> left = AddressSpaceLeft();
+    QScreen* screen = surface->screen();
+    if (!left || !screen)
+        return std::nullopt;
+    const QSize size = screen->availableSize() * screen->devicePixelRatio();
+    const std::size_t buffers =
+        3 * 4 * std::size_t(std::clamp(size.width(), 1, 1 << 15)) * std::size_t(std::clamp(size.height(), 1, 1 << 15));
+    if (*left >= kContextRoom + buffers)
+        return std::nullopt;
+    return "too little address space is left for the OpenGL driver to make a context (" + std::to_string(*left >> 20) +
+           " MiB of the " + std::to_string((kContextRoom + buffers + (1 << 20) - 1) >> 20) + " it takes)" +
+           AddressSpaceNote();
+}
+
+}  // namespace
+
 HGLRC wglCreateContext(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     HWND hwnd = WindowFromDC(hdc);
     QWindow* surface = GetNativeSurface(hwnd);
     if (!system || !surface || !FormatAt(GetSurfacePixelFormat(hwnd)))
         return nullptr;
+    if (const std::optional<std::string> tooLittle = TooLittleRoomForContext(surface)) {
+        ReportNoOpenGL(*tooLittle);
+        return nullptr;
+    }
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(surface->format());
     if (!context->create()) {

@@ -132,12 +132,13 @@ std::string WhyNoOpenGL() {
 
 }  // namespace
 
-void ReportNoOpenGL() {
+void ReportNoOpenGL(const std::string& cause) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     // A display put in place by a test says nothing of the machine's.
     if (!system || !system->platformDisplay || system->noOpenGLSaid)
         return;
     system->noOpenGLSaid = true;
-    const std::string line = std::string(program_invocation_short_name) + ": no OpenGL: " + WhyNoOpenGL() + "\n";
+    const std::string line =
+        std::string(program_invocation_short_name) + ": no OpenGL: " + (cause.empty() ? WhyNoOpenGL() : cause) + "\n";
     std::fputs(line.c_str(), stderr);
 }

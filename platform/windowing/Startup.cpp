@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <malloc.h>
@@ -172,6 +173,22 @@ std::vector<std::string> TakeAskedGeometry(std::vector<std::string> toolkit, con
 }
 
 }  // namespace
+
+std::optional<std::size_t> AddressSpaceLeft() {
+    const rlim_t limit = AddressSpaceLimit();
+    if (limit == RLIM_INFINITY)
+        return std::nullopt;
+    // The first field of statm: the pages the process has mapped, which
+    // is what the limit counts.
+    std::size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const std::size_t used = pages * std::size_t(sysconf(_SC_PAGESIZE));
+    return used < limit ? std::size_t(limit) - used : 0;
+}
 
 std::string AddressSpaceNote() {
     const rlim_t limit = AddressSpaceLimit();

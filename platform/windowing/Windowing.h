@@ -5,7 +5,9 @@
 #include "platform/windowing/CallObserver.h"
 #include "platform/windowing/WinTypes.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,8 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 // address space: " (the address space is limited to N MiB)"; empty without
 // one. The platform's start fits its threads to such a limit.
 std::string AddressSpaceNote();
+// How much of a limited address space is not mapped yet; none without a limit.
+std::optional<std::size_t> AddressSpaceLeft();
 BOOL IsPlatformReady();
 // Whether SIGTERM, SIGINT or SIGHUP asked the program to end, at any point
 // since the platform's start began.

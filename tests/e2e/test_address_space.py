@@ -1,6 +1,9 @@
 """The program in a limited address space, as `prlimit --as` makes it. Too
 little for the GL driver: one line names the cause, the frame still opens
-and closes cleanly, and the profile is written. Room for the driver and
+and closes cleanly, and the profile is written. Room for the driver but
+not for its context (Mesa's software rasterizer does not check what it
+allocates there and crashes): the same, with the line saying so. Room for
+the driver, its context and
 little more: the frame paints with OpenGL and closes cleanly, which it
 cannot when the C library's arena for each thread and the toolkit's paint
 threads use the room up (the paint then waits for good for a thread that
@@ -16,10 +19,16 @@ import harness
 
 PROFILE = "gyrolith.INI"
 
-# limit in MiB, the program's one line on stderr (None: it says nothing)
+# limit in MiB, the program's one line on stderr (None: it says nothing);
+# at 310 MiB the loaded driver leaves the frame too little to paint its bars
+# with, and only the clean close is asked for
 CASES = [
     (224, r"gyrolith: no OpenGL: out of memory loading the OpenGL driver (/\S+/swrast_dri\.so) "
           r"\(the address space is limited to 224 MiB\)"),
+    (310, r"gyrolith: no OpenGL: too little address space is left for the OpenGL driver to make a context "
+          r"\(\d+ MiB of the \d+ it takes\) \(the address space is limited to 310 MiB\)"),
+    (325, r"gyrolith: no OpenGL: too little address space is left for the OpenGL driver to make a context "
+          r"\(\d+ MiB of the \d+ it takes\) \(the address space is limited to 325 MiB\)"),
     (512, None),
 ]
 
@@ -37,7 +46,8 @@ class AddressSpaceTest(unittest.TestCase):
                     pass
                 s.launch(prlimit, args=[f"--as={limit << 20}", "--", binary, doc])
                 w = s.wait_for_window("Gyrolith")
-                s.toolbar_button(w, 2)
+                if limit != 310:
+                    s.toolbar_button(w, 2)
                 if said is None:
                     s.wait_for_first_frame(w)
                 s.close(w)
@@ -49,7 +59,8 @@ class AddressSpaceTest(unittest.TestCase):
                     self.assertEqual(len(ours), 1, s.stderr)
                     match = re.fullmatch(said, ours[0])
                     self.assertTrue(match, ours[0])
-                    self.assertTrue(os.path.isfile(match.group(1)), "the driver named is the one there is")
+                    if match.groups():
+                        self.assertTrue(os.path.isfile(match.group(1)), "the driver named is the one there is")
                 with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
                     self.assertEqual(harness.without_placement(f.read()),
                                      b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
