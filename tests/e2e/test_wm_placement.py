@@ -127,6 +127,25 @@ class PlacementTest(unittest.TestCase):
                 self.assertFalse(maximized(s, w))
                 self.assertEqual(close(self, s, w), "")
 
+    def test_a_size_kept_to_a_smaller_screen_is_saved_as_the_users_own(self):
+        # At scale 3 the screen holds 426 by 341 logical pixels: the frame
+        # opens smaller than the profile says, and the profile keeps the
+        # user's size and place for the next run at scale 1.
+        section = b"[Placement]\nX=40\nY=30\nWidth=900\nHeight=700\nMaximized=0\nToolBarDock=Top\n"
+        with harness.Session(window_manager=True, env={"QT_SCALE_FACTOR": "3"}) as s:
+            s.binary = self.binary
+            with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                f.write(BEFORE + section)
+            w = start(s)
+            _, _, width, height = s.window_geometry(w)
+            self.assertLess((width, height), (2700, 2100), "kept to the screen")
+            self.assertEqual(close(self, s, w), "")
+            self.assertEqual(profile(s), BEFORE + section)
+            w = start(s, env={"QT_SCALE_FACTOR": "1"})
+            self.assertEqual(s.window_geometry(w), (40, 30, 900, 700))
+            self.assertEqual(close(self, s, w), "")
+            self.assertEqual(profile(s), BEFORE + section)
+
     def test_a_maximized_frame_comes_back_maximized_over_its_size_and_place(self):
         with harness.Session(self.binary, window_manager=True) as s:
             w = s.wait_for_window(TITLE)
