@@ -68,6 +68,38 @@ std::optional<RECT> KeptOnScreens(RECT window, RECT frame, std::span<const RECT>
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
+RECT KeptOnNearestScreen(RECT window, RECT frame, std::span<const RECT> workAreas, SIZE minimum) {
+    if (const std::optional<RECT> kept = KeptOnScreens(window, frame, workAreas, minimum))
+        return *kept;
+    const RECT outer{window.left - frame.left, window.top - frame.top, window.right + frame.right,
+                     window.bottom + frame.bottom};
+    const auto gap = [](std::int64_t low, std::int64_t high, std::int64_t areaLow, std::int64_t areaHigh) {
+        return std::max<std::int64_t>({0, areaLow - high, low - areaHigh});
+    };
+    const RECT* nearest = nullptr;
+    std::int64_t nearestDistance = 0;
+    for (const RECT& area : workAreas) {
+        if (area.right <= area.left || area.bottom <= area.top)
+            continue;
+        const std::int64_t dx = gap(outer.left, outer.right, area.left, area.right);
+        const std::int64_t dy = gap(outer.top, outer.bottom, area.top, area.bottom);
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = &area;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return window;
+    // Moved next to the area first, so that it overlaps it and no other.
+    const LONG width = window.right - window.left, height = window.bottom - window.top;
+    const LONG left = Clamp(outer.left, width + frame.left + frame.right, nearest->left, nearest->right) + frame.left;
+    const LONG top = Clamp(outer.top, height + frame.top + frame.bottom, nearest->top, nearest->bottom) + frame.top;
+    const RECT beside{left, top, left + width, top + height};
+    const RECT only[] = {*nearest};
+    return KeptOnScreens(beside, frame, only, minimum).value_or(beside);
+}
+
 AskedGeometry ParseAskedGeometry(std::string_view text) {
     AskedGeometry asked;
     std::size_t at = 0;

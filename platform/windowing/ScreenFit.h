@@ -17,6 +17,11 @@
 // back to. No size goes below `minimum`.
 std::optional<RECT> KeptOnScreens(RECT window, RECT frame, std::span<const RECT> workAreas, SIZE minimum);
 
+// The same for a window already on the desktop whose screen went away: one
+// that overlaps no screen left goes onto the nearest. Unchanged where there
+// is no screen at all.
+RECT KeptOnNearestScreen(RECT window, RECT frame, std::span<const RECT> workAreas, SIZE minimum);
+
 // The size alone, for a window the manager places: no larger than `area`
 // with the decorations, no smaller than `minimum`.
 SIZE FittedSize(SIZE size, RECT frame, RECT area, SIZE minimum);

@@ -277,6 +277,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WatchTerminationSignals(*system);
     ActivateModalWindows(*system);
     WatchSystemKeys(*system);
+    KeepWindowsOnScreens(*system);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, system->app.get(),
                      [system] {
                          if (!system->idleHandler || system->inIdle)

@@ -5,10 +5,16 @@
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WindowSystemState.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -93,4 +99,36 @@ void PlaceAsAsked(QWidget* window, const AskedGeometry& asked) {
     const SIZE size = FittedSize(SIZE{wanted.right - wanted.left, wanted.bottom - wanted.top}, frame,
                                  screen ? RectOf(screen->availableGeometry()) : wanted, minimum);
     window->resize(size.cx, size.cy);
+}
+
+void KeepWindowsOnScreens(WindowSystem::State& system) {
+    if (system.screenWatch || ToolkitOnWayland())
+        return;  // on Wayland the compositor moves what it places
+    auto watch = std::make_unique<QObject>();
+    QObject* owner = watch.get();
+    // A window the screen took with it moves onto the nearest screen left,
+    // as it would come back at the next start; maximized ones the window
+    // manager fits itself. Once the toolkit has taken the screen out of
+    // its list.
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, owner, [owner](QScreen* gone) {
+        const QRect area = gone->geometry();
+        std::vector<QPointer<QWidget>> affected;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowHandle() &&
+                !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+                window->frameGeometry().intersects(area))
+                affected.emplace_back(window);
+        QTimer::singleShot(0, owner, [affected] {
+            for (const QPointer<QWidget>& window : affected) {
+                if (!window)
+                    continue;
+                const RECT frame = RectOf(FrameExtentsOf(window.data()).value_or(QMargins()));
+                const RECT now = RectOf(window->geometry());
+                const RECT kept = KeptOnNearestScreen(now, frame, ScreenWorkAreas(), LeastSizeOf(window));
+                if (QRectOf(kept) != window->geometry())
+                    window->setGeometry(QRectOf(kept));
+            }
+        });
+    });
+    system.screenWatch = std::move(watch);
 }

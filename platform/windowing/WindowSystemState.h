@@ -62,6 +62,8 @@ struct WindowSystem::State {
     std::unique_ptr<QObject> modalActivation;
     // Alt+F4 and Alt+Space where the display leaves them to the program.
     std::unique_ptr<QObject> systemKeys;
+    // Moves windows off a screen that goes away (WindowPlacement.cpp).
+    std::unique_ptr<QObject> screenWatch;
     // What the program keeps when the display connection breaks, and the
     // pipe through which a toolkit thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).
@@ -78,6 +80,9 @@ WindowSystem::State* LiveWindowSystem();
 // Puts a top-level window where the command line asked, kept on the
 // screens present as a placement from the profile is (WindowPlacement.cpp).
 void PlaceAsAsked(QWidget* window, const AskedGeometry& asked);
+// From now on a window on a screen that goes away moves onto the nearest
+// screen left.
+void KeepWindowsOnScreens(WindowSystem::State& system);
 
 // Catches SIGTERM, SIGINT and SIGHUP from here on: each is noted and kept
 // in a pipe (TerminationSignalPipe) for the event loop to come.
