@@ -5,6 +5,7 @@
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/Windowing.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QScreen>
 #include <QWindow>
@@ -61,34 +62,36 @@ void SurfaceBinding::RebindSurface(HWND view) {
     context->makeCurrent(surface);
 }
 
-namespace {
-
-// Mesa's software rasterizer makes its context from allocations it does not
-// check: with too little address space left it writes through the null
-// pointer calloc gave it, or LLVM ends the process as the first frame is
-// compiled. Measured with a view of 800x540 under a limit: the context and
-// its first frame take up to 15.5 MiB above what the process had mapped,
-// about 5 of them the view's three 32-bit buffers, and 11.5 MiB left were
-// too few. So the room asked for is 12 MiB and three such buffers as large
-// as the screen's work area, which the view may come to fill.
+// Mesa's software rasterizer, under a limit on the address space, checks
+// neither what it maps as it loads nor what it allocates as it makes its
+// context: with too little room left it writes through the null pointer
+// calloc gave it, or LLVM ends the process as the first frame is compiled,
+// and a driver that loaded into the last of the room leaves the toolkit
+// none to paint with. Measured with llvmpipe under a limit, at 1280x1024:
+// listing the pixel formats (loading the driver) maps 180 MiB; the context
+// and a first frame of 800x540 take up to 15.5 MiB more, about 5 of them the
+// view's three 32-bit buffers, and 11.5 MiB left were too few. So the room
+// asked for is 180 MiB before the driver loads, and 12 MiB with three such
+// buffers as large as the screen's work area, which the view may come to
+// fill, before a context is made.
+constexpr std::size_t kDriverRoom = 180u << 20;
 constexpr std::size_t kContextRoom = 12u << 20;
 
-std::optional<std::string> TooLittleRoomForContext(QWindow* surface) {
+std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded) {
     const std::optional<std::size_t> left = AddressSpaceLeft();
-    QScreen* screen = surface->screen();
+    QScreen* screen = QGuiApplication::primaryScreen();
     if (!left || !screen)
         return std::nullopt;
     const QSize size = screen->availableSize() * screen->devicePixelRatio();
     const std::size_t buffers =
         3 * 4 * std::size_t(std::clamp(size.width(), 1, 1 << 15)) * std::size_t(std::clamp(size.height(), 1, 1 << 15));
-    if (*left >= kContextRoom + buffers)
+    const std::size_t needed = (driverLoaded ? 0 : kDriverRoom) + kContextRoom + buffers;
+    if (*left >= needed)
         return std::nullopt;
-    return "too little address space is left for the OpenGL driver to make a context (" + std::to_string(*left >> 20) +
-           " MiB of the " + std::to_string((kContextRoom + buffers + (1 << 20) - 1) >> 20) + " it takes)" +
-           AddressSpaceNote();
+    const std::string what = driverLoaded ? "for the OpenGL driver to make a context" : "to load the OpenGL driver";
+    return "too little address space is left " + what + " (" + std::to_string(*left >> 20) + " MiB of the " +
+           std::to_string((needed + (1 << 20) - 1) >> 20) + " it takes)" + AddressSpaceNote();
 }
-
-}  // namespace
 
 HGLRC wglCreateContext(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
@@ -96,7 +99,7 @@ HGLRC wglCreateContext(HDC hdc) {
     QWindow* surface = GetNativeSurface(hwnd);
     if (!system || !surface || !FormatAt(GetSurfacePixelFormat(hwnd)))
         return nullptr;
-    if (const std::optional<std::string> tooLittle = TooLittleRoomForContext(surface)) {
+    if (const std::optional<std::string> tooLittle = TooLittleRoomForOpenGL(true)) {
         ReportNoOpenGL(*tooLittle);
         return nullptr;
     }

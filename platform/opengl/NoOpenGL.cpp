@@ -138,7 +138,10 @@ void ReportNoOpenGL(const std::string& cause) {
     if (!system || !system->platformDisplay || system->noOpenGLSaid)
         return;
     system->noOpenGLSaid = true;
-    const std::string line =
-        std::string(program_invocation_short_name) + ": no OpenGL: " + (cause.empty() ? WhyNoOpenGL() : cause) + "\n";
+    const std::string line = std::string(program_invocation_short_name) + ": no OpenGL: " +
+                             (!cause.empty()                   ? cause
+                              : !system->noOpenGLCause.empty() ? system->noOpenGLCause
+                                                               : WhyNoOpenGL()) +
+                             "\n";
     std::fputs(line.c_str(), stderr);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct RenderingContext {
@@ -33,6 +34,9 @@ struct OpenGLSystem::State {
     bool platformDisplay = false;
     // Why there is no OpenGL has been said (NoOpenGL.cpp).
     bool noOpenGLSaid = false;
+    // Why the platform's formats were not listed, when it was decided
+    // before the GL driver loaded (too little address space for it).
+    std::string noOpenGLCause;
     // What the display in place has said, asked once each; replacing the
     // display forgets it.
     struct FormatMemo {
@@ -58,3 +62,7 @@ const PIXELFORMATDESCRIPTOR* FormatAt(int index);
 // display, no driver to be found or loaded (out of memory among the
 // reasons), or a driver that made no context.
 void ReportNoOpenGL(const std::string& cause = {});
+// Under a limit on the address space, why it leaves too little room for the
+// GL driver to load and make a context with its first frame; none where it
+// leaves enough, or there is no limit (Contexts.cpp).
+std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded);
