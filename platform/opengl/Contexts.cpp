@@ -79,6 +79,7 @@ constexpr std::size_t kContextRoom = 12u << 20;
 
 std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded) {
     const std::optional<std::size_t> left = AddressSpaceLeft();
+    driverLoaded = driverLoaded || (left && DriverLoaded());
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!left || !screen)
         return std::nullopt;

@@ -132,6 +132,8 @@ std::string WhyNoOpenGL() {
 
 }  // namespace
 
+bool DriverLoaded() { return !FindLoadedLibraries().driver.empty(); }
+
 void ReportNoOpenGL(const std::string& cause) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     // A display put in place by a test says nothing of the machine's.

@@ -66,3 +66,6 @@ void ReportNoOpenGL(const std::string& cause = {});
 // GL driver to load and make a context with its first frame; none where it
 // leaves enough, or there is no limit (Contexts.cpp).
 std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded);
+// Whether a DRI driver is mapped into the process (on Wayland the toolkit's
+// EGL display loads it at start).
+bool DriverLoaded();
