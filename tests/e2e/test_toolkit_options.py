@@ -79,10 +79,14 @@ class ToolkitOptionsTest(unittest.TestCase):
             ("a display that never answers, named", ["-display", "{silent}"], {},
              re.escape('gyrolith: no display: the X display "{silent}" did not answer within 5 seconds '
                        '(-display {silent})\n'), 1),
+            ("a compositor that never answers", ["-platform", "wayland"], {"WAYLAND_DISPLAY": "{silent wayland}"},
+             re.escape('gyrolith: no display: the Wayland display "{silent wayland}" did not answer within 5 '
+                       'seconds (-platform wayland)\n'), 1),
         )
         for label, args, env, stderr, status in cases:
-            with self.subTest(label), harness.Session() as s, harness.SilentXDisplay() as silent:
-                names = {"{display}": s.display, "{silent}": silent.name}
+            with self.subTest(label), harness.Session() as s, harness.SilentXDisplay() as silent, \
+                    harness.SilentWaylandDisplay(s.runtime_dir) as silent_wayland:
+                names = {"{display}": s.display, "{silent}": silent.name, "{silent wayland}": silent_wayland.name}
                 for name, value in names.items():
                     args = [a.replace(name, value) for a in args]
                     env = {k: v.replace(name, value) for k, v in env.items()}
