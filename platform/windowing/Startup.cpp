@@ -123,21 +123,38 @@ std::string TooFewFiles() {
 }
 
 // The toolkit takes any number for QT_SCALE_FACTOR, 0, "nan" and "inf"
-// among them, and then shows no window, or divides by nothing. A factor
-// that is no finite number in this range is left out before it starts.
+// among them, and any above 0 for each screen in QT_SCREEN_SCALE_FACTORS
+// ("1.5;2", or "HDMI-1=2;DP-1=1"), and then shows no window, or divides by
+// nothing. A variable with a factor that is no finite number in this range
+// is left out before the toolkit starts.
 constexpr double kLeastScale = 1.0 / 16, kMostScale = 16;
 
-void IgnoreUnusableScaleFactor(const std::string& programName) {
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        return;
-    const QByteArray text = qgetenv("QT_SCALE_FACTOR");
+bool UsableScale(const QString& text, bool zeroIgnored) {
     bool number = false;
-    const double factor = QString::fromLocal8Bit(text).toDouble(&number);
-    if (!number || (std::isfinite(factor) && factor >= kLeastScale && factor <= kMostScale))
-        return;  // what the toolkit does not read as a number, it ignores itself
-    qunsetenv("QT_SCALE_FACTOR");
-    std::cerr << programName << ": QT_SCALE_FACTOR=" << text.toStdString()
-              << " is ignored: a scale factor is a number from 0.0625 to 16\n";
+    const double factor = text.toDouble(&number);
+    // What the toolkit does not read as a factor, it ignores itself.
+    if (!number || (zeroIgnored && !(factor > 0)))
+        return true;
+    return std::isfinite(factor) && factor >= kLeastScale && factor <= kMostScale;
+}
+
+void IgnoreUnusableScaleFactors(const std::string& programName) {
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            continue;
+        const QByteArray text = qgetenv(name);
+        bool usable = true;
+        if (std::string_view(name) == "QT_SCALE_FACTOR")
+            usable = UsableScale(QString::fromLocal8Bit(text), false);
+        else
+            for (const QString& screen : QString::fromLocal8Bit(text).split(';'))
+                usable = usable && UsableScale(screen.section('=', -1), true);
+        if (usable)
+            continue;
+        qunsetenv(name);
+        std::cerr << programName << ": " << name << "=" << text.toStdString()
+                  << " is ignored: a scale factor is a number from 0.0625 to 16\n";
+    }
 }
 
 // The X11 platform takes -visual as a number, decimal, octal or hex, and
@@ -236,7 +253,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     ShareOneArenaUnderLimit();
     const std::string programName =
         argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
-    IgnoreUnusableScaleFactor(programName);
+    IgnoreUnusableScaleFactors(programName);
     // The toolkit is given only its own options: it takes them out of the
     // list, and would take a file name that looks like one as well.
     ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));

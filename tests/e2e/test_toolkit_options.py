@@ -128,6 +128,8 @@ class ToolkitOptionsTest(unittest.TestCase):
             ("an infinite scale", [], {"QT_SCALE_FACTOR": "inf"}, None, ignored.format("inf")),
             ("a scale past any screen", [], {"QT_SCALE_FACTOR": "1e308"}, None, ignored.format("1e308")),
             ("a negative scale", [], {"QT_SCALE_FACTOR": "-2"}, None, ignored.format("-2")),
+            ("a screen's scale past any screen", [], {"QT_SCREEN_SCALE_FACTORS": "1;inf"}, None,
+             ignored.replace("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS").format("1;inf")),
         )
         for label, args, env, geometry, stderr in cases:
             with self.subTest(label), harness.Session() as s:
