@@ -1,11 +1,10 @@
 // Feeds arbitrary command lines (arguments split at NUL bytes) to the split
-// between the toolkit's options and the program's, and reads the window
+// between Qt's options and the program's, and reads the window
 // geometry a -geometry value asks for. A command line is whatever the user or
 // a launcher typed: no argument may be lost, doubled or moved to the other
 // side's list out of order, and no geometry may overflow.
-#include "platform/windowing/PlatformChoice.h"
 #include "platform/windowing/ScreenFit.h"
-#include "platform/windowing/Windowing.h"
+#include "platform/windowing/ToolkitOptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(false, "an argument out of order");
     }
     Check(split.missingValue.empty() || split.missingValue == split.toolkit.back(),
-          "an option without its value that is not the toolkit's last");
+          "an option without its value that is not Qt's last");
 
     for (std::string_view name : kNames) {
         const std::vector<std::string> without = WithoutToolkitOption(split.toolkit, name);

@@ -5,8 +5,14 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowIcons.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +22,8 @@ namespace {
 CWinApp* g_app = nullptr;
 }  // namespace
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
-// clang-format on
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName) {
@@ -211,12 +215,12 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "no application object\n");
         return 1;
     }
-    // The toolkit's options (-display, -style, --platform, ...) are its
+    // Qt's options (-display, -style, --platform, ...) are its
     // own: the framework never reads them, nor the values they take.
     const ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
     const std::vector<std::string>& arguments = split.program;
     app->SetCommandLine(arguments);
-    // The toolkit would drop such an option without a word.
+    // Qt would drop such an option without a word.
     if (!split.missingValue.empty()) {
         std::fprintf(stderr, "%s: option '%s' requires a value\n", app->m_pszExeName, split.missingValue.c_str());
         return 2;
@@ -261,13 +265,13 @@ int AfxWinMain(int argc, char** argv) {
     case PlatformStart::Ended: return 0;  // nothing read yet, so nothing to keep
     case PlatformStart::NoDisplay: std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str()); return 1;
     }
-    // A signal that came while the toolkit started: the profile is not read
+    // A signal that came while Qt started: the profile is not read
     // yet, and is left as it is.
     if (TerminationRequested())
         return 0;
     if (!app->InitApplication())
         return 1;
-    // A display that goes away ends the process from inside the toolkit:
+    // A display that goes away ends the process from inside Qt:
     // the session's recent files are written on the way out all the same.
     SetDisplayLostHandler([app] { app->SaveStdProfileSettings(); });
     int status;

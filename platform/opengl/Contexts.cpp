@@ -1,9 +1,14 @@
 // Rendering contexts: creating and deleting them, the current binding, the
 // buffer swap, and the display lists each context keeps.
+#include "platform/opengl/Contexts.h"
+
+#include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
+#include "platform/opengl/PixelFormats.h"
+#include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/Windowing.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -30,7 +35,7 @@ RenderingContext* ContextOf(HGLRC handle) {
 // takes the size anew in the first frame after each present: see the
 // window system's surface schedule). GLX keeps its drawable while the
 // context stays current, so there the context is bound to a spare surface
-// for a moment; on EGL a spare surface of the toolkit's would be a window of
+// for a moment; on EGL a spare surface of Qt's would be a window of
 // its own, and releasing is enough.
 namespace {
 QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* context) {
@@ -66,8 +71,8 @@ void SurfaceBinding::RebindSurface(HWND view) {
 // neither what it maps as it loads nor what it allocates as it makes its
 // context: with too little room left it writes through the null pointer
 // calloc gave it, or LLVM ends the process as the first frame is compiled,
-// and a driver that loaded into the last of the room leaves the toolkit
-// none to paint with. Measured with llvmpipe under a limit, at 1280x1024:
+// and a driver that loaded into the last of the room leaves Qt none to
+// paint with. Measured with llvmpipe under a limit, at 1280x1024:
 // listing the pixel formats (loading the driver) maps 180 MiB; the context
 // and a first frame of 800x540 take up to 15.5 MiB more, about 5 of them the
 // view's three 32-bit buffers, and 11.5 MiB left were too few. So the room
@@ -167,18 +172,14 @@ BOOL wglDeleteContext(HGLRC handle) {
 BOOL SwapBuffers(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     RenderingContext* current = system ? ContextOf(system->current) : nullptr;
-    QWindow* surface = GetNativeSurface(WindowFromDC(hdc));
-    if (!current || !surface || system->currentDC != hdc || !surface->isVisible() || !surface->isExposed())
+    const HWND view = WindowFromDC(hdc);
+    QWindow* surface = GetNativeSurface(view);
+    if (!current || !surface || system->currentDC != hdc || !SurfaceMayPresent(view))
         return FALSE;
     current->context->swapBuffers(surface);
-    SurfacePresented(WindowFromDC(hdc));
+    SurfacePresented(view);
     ++system->framesPresented;
     return TRUE;
-}
-
-unsigned long FramesPresented() {
-    OpenGLSystem::State* system = LiveOpenGLSystem();
-    return system ? system->framesPresented : 0;
 }
 
 GLuint FindContextList(const ContextListKey& key) {

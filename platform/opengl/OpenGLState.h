@@ -3,6 +3,7 @@
 #include "platform/opengl/ContextLists.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/opengl/OpenGLSystem.h"
+#include "platform/opengl/PixelFormatDisplay.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QObject>
@@ -56,16 +57,3 @@ struct OpenGLSystem::State {
 };
 
 OpenGLSystem::State* LiveOpenGLSystem();
-RenderingContext* ContextOf(HGLRC handle);
-const PIXELFORMATDESCRIPTOR* FormatAt(int index);
-// Says once, on stderr, why the display gives no OpenGL: no GLX on the X
-// display, no driver to be found or loaded (out of memory among the
-// reasons), or a driver that made no context.
-void ReportNoOpenGL(const std::string& cause = {});
-// Under a limit on the address space, why it leaves too little room for the
-// GL driver to load and make a context with its first frame; none where it
-// leaves enough, or there is no limit (Contexts.cpp).
-std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded);
-// Whether a DRI driver is mapped into the process (on Wayland the toolkit's
-// EGL display loads it at start).
-bool DriverLoaded();

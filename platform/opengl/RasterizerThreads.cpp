@@ -53,7 +53,7 @@ void ChooseSoftwareRasterizerThreads() {
         return;  // the user's own count, whatever it says
     long long largest = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        // Not through QRect's size: a scale the toolkit took puts a screen's
+        // Not through QRect's size: a scale Qt took puts a screen's
         // corners at the ends of int, and its width past them.
         const QRect geometry = screen->geometry();
         largest = std::max(largest, ScreenDevicePixels(geometry.left(), geometry.top(), geometry.right(),

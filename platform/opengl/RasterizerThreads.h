@@ -5,9 +5,9 @@
 #include <optional>
 
 // Sets LP_NUM_THREADS for the largest view the screens can hold, unless the
-// user has set it. Call once the toolkit knows its screens and before
+// user has set it. Call once Qt knows its screens and before
 // anything loads the GL driver (listing pixel formats, making a context, on
-// Wayland the toolkit's EGL display).
+// Wayland Qt's EGL display).
 void ChooseSoftwareRasterizerThreads();
 
 // The thread count for a view of `pixels` device pixels on a machine with
@@ -16,7 +16,7 @@ void ChooseSoftwareRasterizerThreads();
 std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores);
 
 // A screen's device pixels from its logical corners (right and bottom
-// inside, as the toolkit gives them) and its pixel ratio, without overflow
+// inside, as Qt gives them) and its pixel ratio, without overflow
 // whatever they are: none for an empty screen or a ratio that is no number,
 // at most 2^62.
 long long ScreenDevicePixels(long long left, long long top, long long right, long long bottom, double ratio);

@@ -1,4 +1,5 @@
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitOptions.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -49,7 +50,7 @@ std::string WaylandSocketPath() {
 
 // The compositor is asked for a round trip (wl_display.sync, in the
 // protocol's own words on the socket) and must say anything at all within
-// the time: the toolkit's Wayland start waits for that answer for good.
+// the time: the start of Qt's Wayland plugin waits for that answer for good.
 bool DisplayProbe::CanConnectWayland() {
     if (waylandSilent_ || ended_)
         return false;
@@ -91,7 +92,7 @@ bool DisplayProbe::CanConnectWayland() {
 
 namespace {
 
-// Where the toolkit looks for its platform plugins: the folder the
+// Where Qt looks for its platform plugins: the folder the
 // -platformpluginpath option or QT_QPA_PLATFORM_PLUGIN_PATH names, then the
 // platforms folder of each library path (QT_PLUGIN_PATH, the installed
 // plugins, the program's own folder).
@@ -116,7 +117,7 @@ bool HasWaylandPlugin(const std::string& pluginPath) {
 }
 
 // The names the installed platform plugins answer to, in lower case (the
-// toolkit matches them so), read from each plugin's metadata without
+// Qt matches them so), read from each plugin's metadata without
 // loading it.
 std::set<std::string> PlatformPluginNames(const std::string& pluginPath) {
     std::set<std::string> names;

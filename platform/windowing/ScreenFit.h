@@ -29,7 +29,7 @@ SIZE FittedSize(SIZE size, RECT frame, RECT area, SIZE minimum);
 // A window's size and corner as X11 programs take them on their command line
 // (-geometry 600x400+10-20): a size, a corner or both, each offset from the
 // left or top edge of the desktop, or after a '-' from its right or bottom
-// edge. Read as the toolkit reads it: from the start up to the first part
+// edge. Read as Qt reads it: from the start up to the first part
 // that is no such number, so that "600x400+x" is a size alone.
 struct AskedGeometry {
     std::optional<LONG> width, height;

@@ -1,9 +1,16 @@
-// The platform's start: the display chosen and answering, the toolkit's
+// The platform's start: the display chosen and answering, Qt's
 // application object, the watches on signals and modal windows, the idle
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
 
+#include "platform/windowing/AddressSpace.h"
+#include "platform/windowing/ModalActivation.h"
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/SystemKeys.h"
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
+#include "platform/windowing/WindowPlacement.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
@@ -15,7 +22,6 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <malloc.h>
@@ -26,7 +32,7 @@
 
 namespace {
 
-// Reading fontconfig's configuration and caches into the toolkit's font
+// Reading fontconfig's configuration and caches into Qt's font
 // database is a good part of a start, and the first window to show waits for
 // it. A thread of its own fills it while the view loads the GL driver; the
 // database is thread-safe, and whoever asks it first waits for the fill.
@@ -45,49 +51,30 @@ void FillFontDatabaseAside(WindowSystem::State& system) {
 }
 
 // Under a limit on the address space (ulimit -v, prlimit --as) two ways the
-// C library and the toolkit have with threads would use it up or stop the
+// C library and Qt have with threads would use it up or stop the
 // program. Each thread that allocates gets an arena of its own, 64 MiB of
 // address space reserved at once, which leaves too little for the GL driver
-// or a thread's stack. And the toolkit's raster engine splits a wide fill
+// or a thread's stack. And Qt's raster engine splits a wide fill
 // among the threads of its global pool, made as the fills need them, and
 // waits for every part: a thread that cannot be made takes its part with it,
 // and the paint waits for good. So, with a limit, one arena serves every
 // thread, and the pool keeps one thread for good, made at start while there
 // is room; the fills queue for it.
-rlim_t AddressSpaceLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return RLIM_INFINITY;
-    return limit.rlim_cur;
-}
-
 void ShareOneArenaUnderLimit() {
-    if (AddressSpaceLimit() != RLIM_INFINITY)
+    if (AddressSpaceLimited())
         mallopt(M_ARENA_MAX, 1);
 }
 
-std::atomic<bool> g_threadNotMade{false};
-QtMessageHandler g_passOn = nullptr;
-
-void NoteThreadNotMade(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("QThread::start:")))
-        g_threadNotMade = true;
-    else if (g_passOn)
-        g_passOn(type, context, text);
-}
-
 void KeepOnePoolThreadUnderLimit(const std::string& programName) {
-    if (AddressSpaceLimit() == RLIM_INFINITY)
+    if (!AddressSpaceLimited())
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     QSemaphore ran;
-    g_threadNotMade = false;
-    g_passOn = qInstallMessageHandler(NoteThreadNotMade);
+    WatchThreadStart();
     pool->start([&ran] { ran.release(); });
-    qInstallMessageHandler(g_passOn);
-    if (!g_threadNotMade) {
+    if (!ThreadStartFailed()) {
         ran.acquire();
         return;
     }
@@ -101,9 +88,8 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
 // The fewest files the program needs open at once. Its busiest moment, the
 // file dialog over the view, takes 24 (26 on the sanitized build, whose
 // checks make pipes of their own); twice that leaves room for a session
-// bus, the accessibility bridge and an input method. With fewer the
-// toolkit and the driver fail in ways that name other causes, or wait for
-// good.
+// bus, the accessibility bridge and an input method. With fewer Qt and
+// the GL driver fail in ways that name other causes, or wait for good.
 constexpr rlim_t kLeastOpenFiles = 64;
 
 // Where the limit on open files is lower than that, it is raised as far as
@@ -122,17 +108,17 @@ std::string TooFewFiles() {
            " (ulimit -n), and the program needs " + std::to_string(kLeastOpenFiles);
 }
 
-// The toolkit takes any number for QT_SCALE_FACTOR, 0, "nan" and "inf"
-// among them, and any above 0 for each screen in QT_SCREEN_SCALE_FACTORS
-// ("1.5;2", or "HDMI-1=2;DP-1=1"), and then shows no window, or divides by
-// nothing. A variable with a factor that is no finite number in this range
-// is left out before the toolkit starts.
+// Qt takes any number for QT_SCALE_FACTOR, 0, "nan" and "inf" among them,
+// and any above 0 for each screen in QT_SCREEN_SCALE_FACTORS ("1.5;2", or
+// "HDMI-1=2;DP-1=1"), and then shows no window, or divides by nothing. A
+// variable with a factor that is no finite number in this range is left
+// out before Qt starts.
 constexpr double kLeastScale = 1.0 / 16, kMostScale = 16;
 
 bool UsableScale(const QString& text, bool zeroIgnored) {
     bool number = false;
     const double factor = text.toDouble(&number);
-    // What the toolkit does not read as a factor, it ignores itself.
+    // What Qt does not read as a factor, it ignores itself.
     if (!number || (zeroIgnored && !(factor > 0)))
         return true;
     return std::isfinite(factor) && factor >= kLeastScale && factor <= kMostScale;
@@ -157,7 +143,7 @@ void IgnoreUnusableScaleFactors(const std::string& programName) {
     }
 }
 
-// The X11 platform takes -visual as a number, decimal, octal or hex, and
+// Qt's X11 plugin takes -visual as a number, decimal, octal or hex, and
 // makes every window with that visual; one the display does not have ends
 // in a crash as the first window is made.
 std::string UnusableVisual(const std::vector<std::string>& toolkit, const std::string& platform, DisplayProbe& probe) {
@@ -173,9 +159,9 @@ std::string UnusableVisual(const std::vector<std::string>& toolkit, const std::s
     return "no display: the X display \"" + display + "\" has no visual " + *visual + " (-visual " + *visual + ")";
 }
 
-// -qwindowgeometry, and on X11 -geometry, are the program's to apply: the
-// toolkit would give the first window any size asked for, larger than any
-// screen and than the display and the GL driver can take.
+// -qwindowgeometry, and on X11 -geometry, are the program's to apply: Qt
+// would give the first window any size asked for, larger than any screen
+// and than the display and the GL driver can take.
 std::vector<std::string> TakeAskedGeometry(std::vector<std::string> toolkit, const std::string& platform,
                                            std::optional<AskedGeometry>& asked) {
     const bool x11 = QString::fromStdString(platform).section(':', 0, 0).toLower() == QLatin1String("xcb");
@@ -190,29 +176,6 @@ std::vector<std::string> TakeAskedGeometry(std::vector<std::string> toolkit, con
 }
 
 }  // namespace
-
-std::optional<std::size_t> AddressSpaceLeft() {
-    const rlim_t limit = AddressSpaceLimit();
-    if (limit == RLIM_INFINITY)
-        return std::nullopt;
-    // The first field of statm: the pages the process has mapped, which
-    // is what the limit counts.
-    std::size_t pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%zu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    const std::size_t used = pages * std::size_t(sysconf(_SC_PAGESIZE));
-    return used < limit ? std::size_t(limit) - used : 0;
-}
-
-std::string AddressSpaceNote() {
-    const rlim_t limit = AddressSpaceLimit();
-    if (limit == RLIM_INFINITY)
-        return "";
-    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
-}
 
 void StartupStepDone(StartupStep step) {
     WindowSystem::State* system = LiveWindowSystem();
@@ -254,7 +217,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     const std::string programName =
         argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
     IgnoreUnusableScaleFactors(programName);
-    // The toolkit is given only its own options: it takes them out of the
+    // Qt is given only its own options: it takes them out of the
     // list, and would take a file name that looks like one as well.
     ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
     // Qt aborts when it cannot reach its display or load its platform; ask
@@ -266,7 +229,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
         return probe.Ended() ? PlatformStart::Ended : PlatformStart::NoDisplay;
     if (error = UnusableVisual(split.toolkit, platform, probe); !error.empty())
         return PlatformStart::NoDisplay;
-    // The platform chosen is the one the toolkit starts: -platform would
+    // The platform chosen is the one Qt starts: -platform would
     // override it with the whole list asked for.
     qputenv("QT_QPA_PLATFORM", platform.c_str());
     // The application object keeps references to argc and argv: give it
@@ -300,7 +263,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
                          if (!system->idleHandler || system->inIdle)
                              return;
                          system->inIdle = true;
-                         // Nothing may unwind through the toolkit's event loop.
+                         // Nothing may unwind through Qt's event loop.
                          try {
                              system->idleHandler();
                          } catch (const std::exception& failure) {

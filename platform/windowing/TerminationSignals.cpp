@@ -8,17 +8,17 @@
 // platform's start: a signal that comes before the event loop runs (while a
 // display is asked, the GL driver loads, the first windows are made) waits
 // in the pipe, and the steps that could wait for long look at the request.
+#include "platform/windowing/TerminationSignals.h"
+
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDialog>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QToolBar>
 #include <QWidget>
 
 #include <atomic>
@@ -51,24 +51,6 @@ extern "C" void NoteTerminationSignal(int number) {
     errno = saved;
 }
 
-// A tool bar dragged by its grip keeps the drag's state until the button
-// is released, and drops it, unreleased, when it goes: a drag the signal
-// cuts short ends as a release there would end it.
-void EndToolBarDrags() {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    const QList<QWidget*> widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        auto* bar = qobject_cast<QToolBar*>(widget);
-        if (!bar)
-            continue;
-        const QPointF global = QCursor::pos();
-        QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global), global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &release);
-    }
-}
-
 // One step of the wind-down; runs again until no modal window is left.
 void CloseStep() {
     WindowSystem::State* system = LiveWindowSystem();
@@ -89,7 +71,10 @@ void CloseStep() {
         return;
     }
     system->termination.closing = false;
-    EndToolBarDrags();
+    // A drag in progress ends first: nothing it holds may outlive its window.
+    for (HWND hwnd : AllWindows())
+        if (WindowRecord* record = RecordOf(hwnd))
+            record->part->CutShort(*record);
     // Closing a frame destroys its widgets there and then, other top-level
     // ones among them: pick the frames out before closing any.
     std::vector<QPointer<QWidget>> frames;

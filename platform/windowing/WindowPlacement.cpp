@@ -1,11 +1,14 @@
 // Where top-level windows are: their normal rectangle and whether they are
-// maximized, as the toolkit keeps them, and given back kept on the screens
+// maximized, as Qt keeps them, and given back kept on the screens
 // present (ScreenFit.h).
+#include "platform/windowing/WindowPlacement.h"
+
 #include "platform/windowing/DesktopGeometry.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,8 +47,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     } else {
         placement->showCmd = state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
-    // The toolkit keeps the rectangle a maximized window had before, from
-    // the moment the window manager says it maximized the window.
+    // Qt keeps the rectangle a maximized window had before, from
+    // the moment the X window manager says it maximized the window.
     QRect normal = window->normalGeometry();
     if (!normal.isValid())
         normal = window->geometry();
@@ -88,8 +91,8 @@ void PlaceAsAsked(QWidget* window, const AskedGeometry& asked) {
         desktop |= screen->geometry();
     const RECT wanted = AskedRectangle(asked, RectOf(window->geometry()), frame, RectOf(desktop));
     // A corner of its own, asked now or put back from the profile, is kept
-    // on the screens as the profile's is; without one the manager places
-    // the window, as on Wayland always.
+    // on the screens as the profile's is; without one the X window manager
+    // places the window, as the compositor does on Wayland always.
     if (!ToolkitOnWayland() && (asked.HasCorner() || window->testAttribute(Qt::WA_Moved)))
         if (const std::optional<RECT> kept = KeptOnScreens(wanted, frame, ScreenWorkAreas(), minimum)) {
             window->setGeometry(QRectOf(*kept));
@@ -107,9 +110,8 @@ void KeepWindowsOnScreens(WindowSystem::State& system) {
     auto watch = std::make_unique<QObject>();
     QObject* owner = watch.get();
     // A window the screen took with it moves onto the nearest screen left,
-    // as it would come back at the next start; maximized ones the window
-    // manager fits itself. Once the toolkit has taken the screen out of
-    // its list.
+    // as it would come back at the next start; maximized ones the X window
+    // manager fits itself. Once Qt has taken the screen out of its list.
     QObject::connect(qApp, &QGuiApplication::screenRemoved, owner, [owner](QScreen* gone) {
         const QRect area = gone->geometry();
         std::vector<QPointer<QWidget>> affected;

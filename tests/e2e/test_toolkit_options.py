@@ -114,14 +114,14 @@ class ToolkitOptionsTest(unittest.TestCase):
                 self.assertEqual(profile_bytes(s), BEFORE)
 
     def test_a_size_or_scale_the_screen_cannot_take_is_kept_to_it(self):
-        screen = (0, 0, 1280, 1024)  # the session's screen, with no window manager
+        screen = (0, 0, 1280, 1024)  # the session's screen, with no X window manager
         ignored = "gyrolith: QT_SCALE_FACTOR={} is ignored: a scale factor is a number from 0.0625 to 16\n"
         # (label, arguments, environment, the frame on the screen, stderr)
         cases = (
             ("a size larger than the screen", ["-geometry", "99999x99999+-5+-5"], {}, screen, ""),
             ("the largest size there is", ["-qwindowgeometry", "2147483647x2147483647"], {}, screen, ""),
             ("from the far corner", ["--geometry", "99999x99999-0-0"], {}, screen, ""),
-            # As with the prof's corner: not taken, and placed by the window manager (none here).
+            # As with the profile's corner: not taken, and placed by the X window manager (none here).
             ("a corner on no screen", ["-geometry", "300x200+5000+40"], {}, (0, 0, 300, 200), ""),
             ("no scale", [], {"QT_SCALE_FACTOR": "0"}, None, ignored.format("0")),
             ("a scale that is no number", [], {"QT_SCALE_FACTOR": "nan"}, None, ignored.format("nan")),

@@ -1,5 +1,5 @@
 // The screen size the rasterizer's thread count is chosen for, from whatever
-// corners and pixel ratio the toolkit reports.
+// corners and pixel ratio Qt reports.
 #include "platform/opengl/RasterizerThreads.h"
 
 #include <gtest/gtest.h>

@@ -80,7 +80,7 @@ TEST(ScreenFit, AWindowWhoseScreenWentAwayGoesOntoTheNearestLeft) {
         EXPECT_EQ(Text(KeptOnNearestScreen(c.window, kTitleBar, c.areas, kMinimum)), Text(c.expected)) << c.name;
 }
 
-TEST(ScreenFit, TheCommandLinesGeometryIsReadAsTheToolkitReadsIt) {
+TEST(ScreenFit, TheCommandLinesGeometryIsReadAsQtReadsIt) {
     const RECT desktop = At(0, 0, 1280, 1024);
     const RECT now = At(100, 50, 800, 640);
     struct Case {

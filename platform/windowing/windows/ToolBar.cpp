@@ -2,17 +2,20 @@
 // states, and where they may dock.
 #include "platform/windowing/windows/ToolBar.h"
 
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/ToolBars.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/Frame.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
@@ -215,7 +218,7 @@ void FrameEnableDocking(HWND frame, DWORD) {
 
 namespace {
 
-// The toolkit's tool bar, whose layout places its buttons from the bar's
+// Qt's tool bar, whose layout places its buttons from the bar's
 // corner whatever room its margins leave: under a caption of the bar's own
 // (a floating bar on Wayland) they are moved down after each layout.
 class ToolBarWidget : public QToolBar {
@@ -238,8 +241,7 @@ protected:
 
 }  // namespace
 
-void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget) {
-    record.part = std::make_unique<ToolBarPart>();
+void ToolBarPart::Create(WindowRecord& record, const WindowCreateParams&, QWidget* parentWidget) {
     auto* bar = new ToolBarWidget(parentWidget);
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -249,6 +251,19 @@ void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget) {
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget))
         frame->addToolBar(Qt::TopToolBarArea, bar);
     record.widget = bar;
+}
+
+void ToolBarPart::CutShort(WindowRecord& record) {
+    // A bar dragged by its grip keeps the drag's state until the button is
+    // released, and drops it, unreleased, when it goes: a drag cut short
+    // ends as a release there would end it.
+    auto* bar = qobject_cast<QToolBar*>(record.widget.data());
+    if (!bar || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    const QPointF global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
 }
 
 void FrameDockToolBar(HWND frame, HWND bar) {
