@@ -4,26 +4,18 @@
 // has (from 320x200 to 8K, side by side, overlapping, far out): no input may
 // overflow, and what comes back lies on a screen at no less than the least
 // size, and reads back as written.
+#include "fuzz/FuzzCheck.h"
 #include "platform/framework/FramePlacement.h"
 #include "platform/windowing/ScreenFit.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-}
 
 // Bytes taken from the front of the input, two at a time.
 class Taker {

@@ -3,25 +3,17 @@
 // geometry a -geometry value asks for. A command line is whatever the user or
 // a launcher typed: no argument may be lost, doubled or moved to the other
 // side's list out of order, and no geometry may overflow.
+#include "fuzz/FuzzCheck.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/ToolkitOptions.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-}
 
 constexpr std::string_view kNames[] = {"platform",        "display", "style", "geometry",
                                        "qwindowgeometry", "visual",  "title"};
