@@ -183,6 +183,17 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
                 ", neither root nor the user the program runs as, so nothing is written through it";
         return false;
     }
+    // A link of the user's is followed into a folder that is there, and no
+    // further: no folder is made where a link points.
+    if (!links.empty()) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = refused + "it is a symbolic link to " + QuotedPath(target.native()) +
+                    ", in a folder that does not exist, so nothing is written";
+            return false;
+        }
+    }
     // Run as root, a folder another user owns is one where that user could swap what we write.
     if (self == 0) {
         fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -308,16 +319,24 @@ fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::s
     if (xdg != nullptr && xdg[0] == '/')
         return fs::path(xdg) / fileName;
     // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
+    // The config folder under HOME is made where missing, HOME itself never:
+    // a home that is not there is no place of the user's.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    struct stat homeFolder {};
+    const bool homeThere = home != nullptr && home[0] == '/' && ::stat(home, &homeFolder) == 0;
+    if (homeThere && S_ISDIR(homeFolder.st_mode))
         return fs::path(home) / ".config" / fileName;
     if (whyNone) {
-        const auto state = [](const char* name, const char* value) {
+        const auto state = [&](const char* name, const char* value) {
             if (value == nullptr)
                 return std::string(name) + " is not set";
             if (value[0] == '\0')
                 return std::string(name) + " is empty";
-            return std::string(name) + " is the relative path " + QuotedPath(value);
+            if (value[0] != '/')
+                return std::string(name) + " is the relative path " + QuotedPath(value);
+            if (value == home && homeThere)
+                return std::string(name) + " is " + QuotedPath(value) + ", which is not a folder";
+            return std::string(name) + " is " + QuotedPath(value) + ", a folder that does not exist";
         };
         *whyNone =
             "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);

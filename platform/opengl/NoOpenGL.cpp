@@ -120,6 +120,11 @@ bool XDisplayHasNoGlx() {
 }
 
 std::string WhyNoOpenGL() {
+    // Pixel formats come from GLX and EGL, on X11 and Wayland; the other
+    // platforms (offscreen, minimal, a frame buffer) make no OpenGL windows.
+    const QString platform = QGuiApplication::platformName();
+    if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+        return "the platform \"" + platform.toStdString() + "\" has no OpenGL windows";
     if (XDisplayHasNoGlx())
         return "the X display has no GLX extension";
     const LoadedLibraries loaded = FindLoadedLibraries();
@@ -130,12 +135,18 @@ std::string WhyNoOpenGL() {
 
 }  // namespace
 
-void ReportNoOpenGL() {
+bool DriverLoaded() { return !FindLoadedLibraries().driver.empty(); }
+
+void ReportNoOpenGL(const std::string& cause) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     // A display put in place by a test says nothing of the machine's.
     if (!system || !system->platformDisplay || system->noOpenGLSaid)
         return;
     system->noOpenGLSaid = true;
-    const std::string line = std::string(program_invocation_short_name) + ": no OpenGL: " + WhyNoOpenGL() + "\n";
+    const std::string line = std::string(program_invocation_short_name) + ": no OpenGL: " +
+                             (!cause.empty()                   ? cause
+                              : !system->noOpenGLCause.empty() ? system->noOpenGLCause
+                                                               : WhyNoOpenGL()) +
+                             "\n";
     std::fputs(line.c_str(), stderr);
 }

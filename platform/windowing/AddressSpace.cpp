@@ -1,6 +1,8 @@
 #include "platform/windowing/AddressSpace.h"
 
+#include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,4 +22,20 @@ std::string AddressSpaceNote() {
     if (limit == RLIM_INFINITY)
         return "";
     return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
+}
+
+std::optional<std::size_t> AddressSpaceLeft() {
+    const rlim_t limit = AddressSpaceLimit();
+    if (limit == RLIM_INFINITY)
+        return std::nullopt;
+    // The first field of statm: the pages the process has mapped, which
+    // is what the limit counts.
+    std::size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const std::size_t used = pages * std::size_t(sysconf(_SC_PAGESIZE));
+    return used < limit ? std::size_t(limit) - used : 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
 #include "platform/windowing/WindowSystem.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,10 @@ struct WindowSystem::State {
     // Fills Qt's font database at start (Startup.cpp); joined
     // before the application object goes.
     std::thread fontFill;
+    // The main window's size and corner from the command line (-geometry,
+    // -qwindowgeometry), taken from Qt so that they are kept on the screens;
+    // given to the first frame shown.
+    std::optional<AskedGeometry> askedGeometry;
 
     HandleTable windows;
     MenuTables menuTables;
@@ -57,6 +63,8 @@ struct WindowSystem::State {
     std::unique_ptr<QObject> modalActivation;
     // Alt+F4 and Alt+Space where the display leaves them to the program.
     std::unique_ptr<QObject> systemKeys;
+    // Moves windows off a screen that goes away (WindowPlacement.cpp).
+    std::unique_ptr<QObject> screenWatch;
     // What the program keeps when the display connection breaks, and the
     // pipe through which a Qt thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).
