@@ -1,12 +1,11 @@
 // Feeds arbitrary bytes to the profile parser and edits the result with names taken from the
 // same bytes. A profile is whatever the user left in their config directory, so no input may
 // crash it, lose a byte of it, or make an edit reach into a section it was not aimed at.
+#include "fuzz/FuzzCheck.h"
 #include "platform/framework/ProfileFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-}
 
 constexpr std::string_view kSpace = " \t\v\f\r";
 

@@ -211,6 +211,20 @@ FramePlacement CFrameWnd::GetFramePlacement() const {
     if (CToolBar* bar = DockingToolBar())
         if (ToolBarDockState state; ::ToolBarGetDockState(bar->m_hWnd, &state))
             placement.toolBar = state;
+    if (m_restored) {
+        RECT& normal = placement.window.rcNormalPosition;
+        const RECT& given = m_restored->given;
+        const RECT& asked = m_restored->asked;
+        const bool sameSize = normal.right - normal.left == given.right - given.left &&
+                              normal.bottom - normal.top == given.bottom - given.top;
+        const bool sameCorner = normal.left == given.left && normal.top == given.top;
+        POINT corner{normal.left, normal.top};
+        if (sameCorner && !(placement.window.flags & WPF_NOPOSITION))
+            corner = POINT{asked.left, asked.top};
+        const SIZE size = sameSize ? SIZE{asked.right - asked.left, asked.bottom - asked.top}
+                                   : SIZE{normal.right - normal.left, normal.bottom - normal.top};
+        normal = RECT{corner.x, corner.y, corner.x + size.cx, corner.y + size.cy};
+    }
     return placement;
 }
 
@@ -218,6 +232,8 @@ int CFrameWnd::RestoreFramePlacement(const FramePlacement& placement, int nCmdSh
     WINDOWPLACEMENT window = placement.window;
     window.showCmd = SW_HIDE;  // ActivateFrame shows it
     ::SetWindowPlacement(m_hWnd, &window);
+    if (WINDOWPLACEMENT given{}; ::GetWindowPlacement(m_hWnd, &given))
+        m_restored = Restored{placement.window.rcNormalPosition, given.rcNormalPosition};
     if (CToolBar* bar = DockingToolBar(); bar && placement.toolBar)
         ::ToolBarSetDockState(bar->m_hWnd, *placement.toolBar);
     const bool plain = nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW;

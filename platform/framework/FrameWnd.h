@@ -64,4 +64,13 @@ protected:
     CView* m_pViewActive = nullptr;
     UINT m_nIDHelp = 0;
     std::vector<CToolBar*> m_controlBars;
+
+private:
+    // The normal rectangle the profile asked for, and the one the frame got
+    // from it, kept on the screens of this run (at a larger scale, smaller):
+    // while the frame keeps that one, the user's own is what is kept.
+    struct Restored {
+        RECT asked, given;
+    };
+    std::optional<Restored> m_restored;
 };

@@ -186,6 +186,19 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
                        {quoted, QuotedPath(link.path.native()), UserName(link.owner)});
         return false;
     }
+    // A link of the user's is followed into a folder that is there, and no
+    // further: no folder is made where a link points.
+    if (!links.empty()) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            // TRANSLATORS: %1 is the profile's file name, %2 where its symbolic link points.
+            error = FillIn(Tr("Not saving profile file %1: it is a symbolic link to %2, in a folder that does not "
+                              "exist, so nothing is written"),
+                           {quoted, QuotedPath(target.native())});
+            return false;
+        }
+    }
     // Run as root, a folder another user owns is one where that user could swap what we write.
     if (self == 0) {
         fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -317,18 +330,28 @@ fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::s
     if (xdg != nullptr && xdg[0] == '/')
         return fs::path(xdg) / fileName;
     // An unset, empty or relative XDG_CONFIG_HOME means the default, as the XDG rules say.
+    // The config folder under HOME is made where missing, HOME itself never:
+    // a home that is not there is no place of the user's.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    struct stat homeFolder {};
+    const bool homeThere = home != nullptr && home[0] == '/' && ::stat(home, &homeFolder) == 0;
+    if (homeThere && S_ISDIR(homeFolder.st_mode))
         return fs::path(home) / ".config" / fileName;
     if (whyNone) {
         // TRANSLATORS: %1 is the name of an environment variable.
-        const auto state = [](const char* name, const char* value) {
+        const auto state = [&](const char* name, const char* value) {
             if (value == nullptr)
                 return FillIn(Tr("%1 is not set"), {name});
             if (value[0] == '\0')
                 return FillIn(Tr("%1 is empty"), {name});
+            if (value[0] != '/')
+                // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
+                return FillIn(Tr("%1 is the relative path %2"), {name, QuotedPath(value)});
+            if (value == home && homeThere)
+                // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
+                return FillIn(Tr("%1 is %2, which is not a folder"), {name, QuotedPath(value)});
             // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
-            return FillIn(Tr("%1 is the relative path %2"), {name, QuotedPath(value)});
+            return FillIn(Tr("%1 is %2, a folder that does not exist"), {name, QuotedPath(value)});
         };
         // TRANSLATORS: %1 and %2 say what XDG_CONFIG_HOME and HOME are.
         *whyNone = FillIn(Tr("there is no folder for the profile, as %1 and %2"),

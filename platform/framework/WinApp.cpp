@@ -9,6 +9,7 @@
 #include "platform/windowing/EventLoop.h"
 #include "platform/windowing/FileDialogs.h"
 #include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/TerminationSignals.h"
 #include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowIcons.h"
@@ -224,9 +225,17 @@ int AfxWinMain(int argc, char** argv) {
     }
     // Qt's options (-display, -style, --platform, ...) are its
     // own: the framework never reads them, nor the values they take.
-    const std::vector<std::string> arguments =
-        SplitToolkitArguments(std::vector<std::string>(argv, argv + argc)).program;
+    const ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string>& arguments = split.program;
     app->SetCommandLine(arguments);
+    // Qt would drop such an option without a word.
+    if (!split.missingValue.empty()) {
+        // TRANSLATORS: %1 is the program's name, %2 one of Qt's options, as -display.
+        const std::string refusal =
+            FillIn(Tr("%1: option '%2' requires a value"), {app->m_pszExeName, split.missingValue}) + "\n";
+        std::fputs(refusal.c_str(), stderr);
+        return 2;
+    }
     // The long options, answered before any window or display is needed,
     // as GNU programs answer them: the first one decides, and "--" ends
     // them. Other flags with one dash are the framework's
@@ -271,10 +280,15 @@ int AfxWinMain(int argc, char** argv) {
     // program's own objects do.
     Platform platform;
     std::string error;
-    if (platform.Start(argc, argv, error) != PlatformStart::Ready) {
-        std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str());
-        return 1;
+    switch (platform.Start(argc, argv, error)) {
+    case PlatformStart::Ready: break;
+    case PlatformStart::Ended: return 0;  // nothing read yet, so nothing to keep
+    case PlatformStart::NoDisplay: std::fprintf(stderr, "%s: %s\n", app->m_pszExeName, error.c_str()); return 1;
     }
+    // A signal that came while Qt started: the profile is not read
+    // yet, and is left as it is.
+    if (TerminationRequested())
+        return 0;
     if (!app->InitApplication())
         return 1;
     // A display that goes away ends the process from inside Qt:
@@ -285,7 +299,8 @@ int AfxWinMain(int argc, char** argv) {
         if (app->m_pMainWnd)
             app->m_pMainWnd->DestroyWindow();
         app->ExitInstance();
-        status = app->StartFailureStatus();
+        // A start cut short by a signal ends as the signal asked.
+        status = TerminationRequested() ? 0 : app->StartFailureStatus();
     } else {
         status = app->Run();
     }

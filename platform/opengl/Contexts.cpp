@@ -5,12 +5,20 @@
 #include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
 #include "platform/opengl/PixelFormats.h"
+#include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 RenderingContext* ContextOf(HGLRC handle) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
@@ -60,12 +68,54 @@ void SurfaceBinding::RebindSurface(HWND view) {
     context->makeCurrent(surface);
 }
 
+// Mesa's software rasterizer, under a limit on the address space, checks
+// neither what it maps as it loads nor what it allocates as it makes its
+// context: with too little room left it writes through the null pointer
+// calloc gave it, or LLVM ends the process as the first frame is compiled,
+// and a driver that loaded into the last of the room leaves Qt none to
+// paint with. Measured with llvmpipe under a limit, at 1280x1024:
+// listing the pixel formats (loading the driver) maps 180 MiB; the context
+// and a first frame of 800x540 take up to 15.5 MiB more, about 5 of them the
+// view's three 32-bit buffers, and 11.5 MiB left were too few. So the room
+// asked for is 180 MiB before the driver loads, and 12 MiB with three such
+// buffers as large as the screen's work area, which the view may come to
+// fill, before a context is made.
+constexpr std::size_t kDriverRoom = 180u << 20;
+constexpr std::size_t kContextRoom = 12u << 20;
+
+std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded) {
+    const std::optional<std::size_t> left = AddressSpaceLeft();
+    driverLoaded = driverLoaded || (left && DriverLoaded());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!left || !screen)
+        return std::nullopt;
+    const QSize size = screen->availableSize() * screen->devicePixelRatio();
+    const std::size_t buffers =
+        3 * 4 * std::size_t(std::clamp(size.width(), 1, 1 << 15)) * std::size_t(std::clamp(size.height(), 1, 1 << 15));
+    const std::size_t needed = (driverLoaded ? 0 : kDriverRoom) + kContextRoom + buffers;
+    if (*left >= needed)
+        return std::nullopt;
+    const std::string leftMiB = std::to_string(*left >> 20), neededMiB = std::to_string((needed + (1 << 20) - 1) >> 20);
+    if (driverLoaded)
+        // TRANSLATORS: %1 and %2 are numbers of mebibytes; %3 says how far the address space is limited, or nothing.
+        return FillIn(Tr("too little address space is left for the OpenGL driver to make a context (%1 MiB of the %2 "
+                         "it takes)%3"),
+                      {leftMiB, neededMiB, AddressSpaceNote()});
+    // TRANSLATORS: %1 and %2 are numbers of mebibytes; %3 says how far the address space is limited, or nothing.
+    return FillIn(Tr("too little address space is left to load the OpenGL driver (%1 MiB of the %2 it takes)%3"),
+                  {leftMiB, neededMiB, AddressSpaceNote()});
+}
+
 HGLRC wglCreateContext(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     HWND hwnd = WindowFromDC(hdc);
     QWindow* surface = GetNativeSurface(hwnd);
     if (!system || !surface || !FormatAt(GetSurfacePixelFormat(hwnd)))
         return nullptr;
+    if (const std::optional<std::string> tooLittle = TooLittleRoomForOpenGL(true)) {
+        ReportNoOpenGL(*tooLittle);
+        return nullptr;
+    }
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(surface->format());
     if (!context->create()) {

@@ -4,6 +4,9 @@
 #include "platform/opengl/ContextLists.h"
 #include "platform/opengl/OpenGL.h"
 
+#include <optional>
+#include <string>
+
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC context);
 HGLRC wglGetCurrentContext();
@@ -19,3 +22,7 @@ bool KeepContextList(const ContextListKey& key, GLuint list);
 // For the layer itself: the context behind a handle, or null.
 struct RenderingContext;
 RenderingContext* ContextOf(HGLRC handle);
+// Under a limit on the address space, why it leaves too little room for the
+// GL driver to load (unless `driverLoaded`) and make a context with its
+// first frame; none where it leaves enough, or there is no limit.
+std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded);

@@ -124,6 +124,12 @@ bool XDisplayHasNoGlx() {
 }
 
 std::string WhyNoOpenGL() {
+    // Pixel formats come from GLX and EGL, on X11 and Wayland; the other
+    // platforms (offscreen, minimal, a frame buffer) make no OpenGL windows.
+    const QString platform = QGuiApplication::platformName();
+    if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+        // TRANSLATORS: %1 is the name of one of Qt's platform plugins, as offscreen.
+        return FillIn(Tr("the platform \"%1\" has no OpenGL windows"), {platform.toStdString()});
     if (XDisplayHasNoGlx())
         return Tr("the X display has no GLX extension");
     const LoadedLibraries loaded = FindLoadedLibraries();
@@ -135,13 +141,18 @@ std::string WhyNoOpenGL() {
 
 }  // namespace
 
-void ReportNoOpenGL() {
+bool DriverLoaded() { return !FindLoadedLibraries().driver.empty(); }
+
+void ReportNoOpenGL(const std::string& cause) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     // A display put in place by a test says nothing of the machine's.
     if (!system || !system->platformDisplay || system->noOpenGLSaid)
         return;
     system->noOpenGLSaid = true;
+    const std::string why = !cause.empty()                   ? cause
+                            : !system->noOpenGLCause.empty() ? system->noOpenGLCause
+                                                             : WhyNoOpenGL();
     // TRANSLATORS: %1 is the program's name, %2 why there is no OpenGL.
-    const std::string line = FillIn(Tr("%1: no OpenGL: %2"), {program_invocation_short_name, WhyNoOpenGL()}) + "\n";
+    const std::string line = FillIn(Tr("%1: no OpenGL: %2"), {program_invocation_short_name, why}) + "\n";
     std::fputs(line.c_str(), stderr);
 }

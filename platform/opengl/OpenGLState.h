@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct RenderingContext {
@@ -34,6 +35,9 @@ struct OpenGLSystem::State {
     bool platformDisplay = false;
     // Why there is no OpenGL has been said (NoOpenGL.cpp).
     bool noOpenGLSaid = false;
+    // Why the platform's formats were not listed, when it was decided
+    // before the GL driver loaded (too little address space for it).
+    std::string noOpenGLCause;
     // What the display in place has said, asked once each; replacing the
     // display forgets it.
     struct FormatMemo {

@@ -2,6 +2,7 @@
 // rules, and a window's one format for good.
 #include "platform/opengl/PixelFormats.h"
 
+#include "platform/opengl/Contexts.h"
 #include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
 #include "platform/windowing/DeviceContexts.h"
@@ -63,7 +64,14 @@ PixelFormatDisplay& CurrentPixelFormatDisplay() {
         return none;
     }
     if (!system->display) {
-        system->display = MakePlatformDisplay();
+        // Loading the driver under a limit that leaves it too little room to
+        // make a context would take what is left from everything else.
+        if (const std::optional<std::string> tooLittle = TooLittleRoomForOpenGL(false)) {
+            system->noOpenGLCause = *tooLittle;
+            system->display = std::make_unique<NoDisplay>();
+        } else {
+            system->display = MakePlatformDisplay();
+        }
         system->platformDisplay = true;
     }
     return *system->display;

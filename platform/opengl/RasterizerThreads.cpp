@@ -40,13 +40,24 @@ std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores) {
     return std::min(threads, cores);
 }
 
+long long ScreenDevicePixels(long long left, long long top, long long right, long long bottom, double ratio) {
+    const double width = double(right - left + 1) * ratio, height = double(bottom - top + 1) * ratio;
+    const double pixels = width * height;
+    if (!(width > 0 && height > 0 && pixels > 0))
+        return 0;  // nothing, or no number
+    return pixels < 0x1p62 ? (long long)pixels : 1LL << 62;
+}
+
 void ChooseSoftwareRasterizerThreads() {
     if (std::getenv("LP_NUM_THREADS"))
         return;  // the user's own count, whatever it says
     long long largest = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QSize size = screen->geometry().size() * screen->devicePixelRatio();
-        largest = std::max(largest, (long long)size.width() * size.height());
+        // Not through QRect's size: a scale Qt took puts a screen's
+        // corners at the ends of int, and its width past them.
+        const QRect geometry = screen->geometry();
+        largest = std::max(largest, ScreenDevicePixels(geometry.left(), geometry.top(), geometry.right(),
+                                                       geometry.bottom(), screen->devicePixelRatio()));
     }
     if (largest <= 0)
         return;

@@ -14,3 +14,9 @@ void ChooseSoftwareRasterizerThreads();
 // `cores` cores (0: the calling thread draws); none where the driver's
 // default is as good.
 std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores);
+
+// A screen's device pixels from its logical corners (right and bottom
+// inside, as Qt gives them) and its pixel ratio, without overflow
+// whatever they are: none for an empty screen or a ratio that is no number,
+// at most 2^62.
+long long ScreenDevicePixels(long long left, long long top, long long right, long long bottom, double ratio);

@@ -1,6 +1,8 @@
 #pragma once
 // A limit on the address space (ulimit -v, prlimit --as), which the
 // platform's start fits its threads to and messages about memory name.
+#include <cstddef>
+#include <optional>
 #include <string>
 
 bool AddressSpaceLimited();
@@ -8,3 +10,5 @@ bool AddressSpaceLimited();
 // address space: " (the address space is limited to N MiB)"; empty without
 // one. The platform's start fits its threads to such a limit.
 std::string AddressSpaceNote();
+// How much of a limited address space is not mapped yet; none without a limit.
+std::optional<std::size_t> AddressSpaceLeft();

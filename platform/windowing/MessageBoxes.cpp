@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdio>
+
 namespace {
 
 QMessageBox::Icon IconFor(UINT type) {
@@ -21,12 +23,37 @@ QMessageBox::Icon IconFor(UINT type) {
     }
 }
 
+// Platforms that draw where nobody looks: a box there would wait for good
+// for an answer nobody can give.
+bool NobodySeesWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+// What Return would answer: the first button, or the second one where the
+// type says so.
+int DefaultAnswer(UINT type) {
+    const bool second = type & MB_DEFBUTTON2;
+    switch (type & 0x0F) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_YESNO: return second ? IDNO : IDYES;
+    default: return IDOK;
+    }
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     NoteCall([&] { return std::string("MessageBox ") + (text ? text : ""); });
     if (!IsPlatformReady())
         return IDCANCEL;
+    if (NobodySeesWindows()) {
+        // Said where the user can read it, and answered as Return would.
+        const std::string line = QCoreApplication::applicationName().toStdString() + ": " + (text ? text : "") + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return DefaultAnswer(type);
+    }
     QWidget* parent = MainWidgetOf(owner);
     if (!parent)
         parent = QApplication::activeWindow();

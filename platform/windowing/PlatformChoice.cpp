@@ -13,8 +13,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -45,7 +48,14 @@ std::string WaylandSocketPath() {
     return runtime.empty() ? std::string() : runtime + "/" + name;
 }
 
-bool CanConnectWayland() {
+}  // namespace
+
+// The compositor is asked for a round trip (wl_display.sync, in the
+// protocol's own words on the socket) and must say anything at all within
+// the time: the start of Qt's Wayland plugin waits for that answer for good.
+bool DisplayProbe::CanConnectWayland() {
+    if (waylandSilent_ || ended_)
+        return false;
     if (!Env("WAYLAND_SOCKET").empty())
         return true;  // a connection handed over by whoever started us
     const std::string path = WaylandSocketPath();
@@ -57,10 +67,32 @@ bool CanConnectWayland() {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (answered) {
+        // Object 1 (the display), request 0 (sync), 12 bytes, new callback 2.
+        const std::uint32_t sync[] = {1, 12u << 16 | 0, 2};
+        answered = send(fd, sync, sizeof sync, MSG_NOSIGNAL) == ssize_t(sizeof sync);
+    }
+    if (answered) {
+        pollfd watched[2] = {{fd, POLLIN, 0}, {signalPipe_, POLLIN, 0}};
+        const nfds_t count = signalPipe_ >= 0 ? 2 : 1;
+        int ready = 0;
+        do
+            ready = poll(watched, count, answerWithinMs_);
+        while (ready < 0 && errno == EINTR);
+        if (count == 2 && (watched[1].revents & POLLIN)) {
+            ended_ = true;
+            answered = false;
+        } else if (ready <= 0) {
+            waylandSilent_ = true;
+            answered = false;
+        }
+    }
     close(fd);
     return answered;
 }
+
+namespace {
 
 // Where Qt looks for its platform plugins: the folder the
 // -platformpluginpath option or QT_QPA_PLATFORM_PLUGIN_PATH names, then the
@@ -103,20 +135,31 @@ std::set<std::string> PlatformPluginNames(const std::string& pluginPath) {
     return names;
 }
 
-std::string XProblem(const std::string& display) {
+std::string XProblem(const std::string& display, const DisplayProbe& probe) {
     const std::string name = display.empty() ? Env("DISPLAY") : display;
+    if (name.empty())
+        return Tr("DISPLAY is not set");
+    if (probe.Silent())
+        // TRANSLATORS: %1 is the name of an X display, as :0; %2 the seconds it was given (5).
+        return FillIn(Tr("the X display \"%1\" did not answer within %2 seconds"),
+                      {name, std::to_string(DisplayProbe::kAnswerWithinMs / 1000)});
     // TRANSLATORS: %1 is the name of an X display, as :0.
-    return name.empty() ? Tr("DISPLAY is not set") : FillIn(Tr("cannot open display \"%1\""), {name});
+    return FillIn(Tr("cannot open display \"%1\""), {name});
 }
 
-std::string WaylandProblem(bool requested, const std::string& pluginPath) {
+std::string WaylandProblem(bool requested, const std::string& pluginPath, const DisplayProbe& probe) {
     const std::string name = Env("WAYLAND_DISPLAY");
     if (name.empty() && !requested)
         return Tr("WAYLAND_DISPLAY is not set");
     if (!HasWaylandPlugin(pluginPath))
         return Tr("no Wayland plugin");
+    const std::string shown = name.empty() ? std::string("wayland-0") : name;
+    if (probe.WaylandSilent())
+        // TRANSLATORS: %1 is the name of a Wayland display, as wayland-0; %2 the seconds it was given (5).
+        return FillIn(Tr("the Wayland display \"%1\" did not answer within %2 seconds"),
+                      {shown, std::to_string(DisplayProbe::kAnswerWithinMs / 1000)});
     // TRANSLATORS: %1 is the name of a Wayland display, as wayland-0.
-    return FillIn(Tr("cannot connect to Wayland display \"%1\""), {name.empty() ? std::string("wayland-0") : name});
+    return FillIn(Tr("cannot connect to Wayland display \"%1\""), {shown});
 }
 
 // The platform's name without its options ("xcb:nograb" is "xcb").
@@ -164,10 +207,10 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             std::string problem;
             if (name == "xcb") {
                 if (!probe.CanOpenX(display))
-                    problem = XProblem(display);
+                    problem = XProblem(display, probe);
             } else if (name.rfind("wayland", 0) == 0) {
-                if (!(HasWaylandPlugin(pluginPath) && CanConnectWayland()))
-                    problem = WaylandProblem(true, pluginPath);
+                if (!(HasWaylandPlugin(pluginPath) && probe.CanConnectWayland()))
+                    problem = WaylandProblem(true, pluginPath, probe);
             } else {
                 if (!installed)
                     installed = PlatformPluginNames(pluginPath);
@@ -197,11 +240,11 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             platform = "xcb";
             return true;
         }
-        error = FillIn(Tr("no display: %1"), {XProblem(display) + from});
+        error = FillIn(Tr("no display: %1"), {XProblem(display, probe) + from});
         return false;
     }
     const bool waylandAsked = !Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty();
-    if (waylandAsked && HasWaylandPlugin(pluginPath) && CanConnectWayland()) {
+    if (waylandAsked && HasWaylandPlugin(pluginPath) && probe.CanConnectWayland()) {
         platform = "wayland";
         return true;
     }
@@ -209,7 +252,9 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
         platform = "xcb";
         return true;
     }
+    if (probe.Ended())
+        return false;
     // TRANSLATORS: %1 says why there is no X display, %2 why there is no Wayland display.
-    error = FillIn(Tr("no display: %1; %2"), {XProblem(display), WaylandProblem(false, pluginPath)});
+    error = FillIn(Tr("no display: %1; %2"), {XProblem(display, probe), WaylandProblem(false, pluginPath, probe)});
     return false;
 }

@@ -12,14 +12,34 @@
 // itself, and Qt's own connection would wait for that to finish.
 class DisplayProbe {
 public:
-    DisplayProbe() = default;
+    // A server that has not answered within `answerWithinMs` is taken for
+    // one that never will; a byte readable on `signalPipe` (a termination
+    // signal's) ends the wait at once.
+    explicit DisplayProbe(int signalPipe = -1, int answerWithinMs = kAnswerWithinMs)
+        : signalPipe_(signalPipe), answerWithinMs_(answerWithinMs) {}
     DisplayProbe(const DisplayProbe&) = delete;
     DisplayProbe& operator=(const DisplayProbe&) = delete;
     ~DisplayProbe();
     // Whether the X server named (by $DISPLAY when the name is empty) answers.
     bool CanOpenX(const std::string& name);
+    // Whether the Wayland compositor WAYLAND_DISPLAY names answers.
+    bool CanConnectWayland();
+    // Why it did not: the server took the connection and said nothing in
+    // time, or a termination signal came while it was asked.
+    bool Silent() const { return silent_; }
+    bool WaylandSilent() const { return waylandSilent_; }
+    // Whether the X display's default screen has the visual (once opened).
+    bool HasVisual(unsigned long id);
+    bool Ended() const { return ended_; }
+
+    static constexpr int kAnswerWithinMs = 5000;
 
 private:
+    int signalPipe_;
+    int answerWithinMs_;
+    bool silent_ = false;
+    bool waylandSilent_ = false;
+    bool ended_ = false;
     void* x_ = nullptr;  // the Display, opened on the first question
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,31 @@ std::int64_t Overlap(const RECT& a, const RECT& b) {
 // Where an extent of `size` starting at `start` goes so that it lies in
 // [low, high); at `low` when it is too long to.
 LONG Clamp(LONG start, LONG size, LONG low, LONG high) { return std::max(low, std::min(start, high - size)); }
+
+// Numbers the command line asks for are kept to this: far beyond any screen,
+// and far from where sums of them could overflow.
+constexpr std::int64_t kLargestAsked = 1 << 20;
+
+// One number of a geometry: its sign or 'x' (a leading number is a width),
+// then decimal digits. None where the text there is no such part.
+std::optional<std::pair<char, LONG>> NextPart(std::string_view text, std::size_t& at) {
+    if (at >= text.size())
+        return std::nullopt;
+    char sign = text[at];
+    if (sign == '+' || sign == '-' || sign == 'x' || sign == 'X')
+        ++at;
+    else if (sign >= '0' && sign <= '9')
+        sign = 'x';
+    else
+        return std::nullopt;
+    std::int64_t value = 0;
+    const std::size_t digits = at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min(kLargestAsked, value * 10 + (text[at] - '0'));
+    if (at == digits)
+        return std::nullopt;
+    return std::pair{sign == 'X' ? 'x' : sign, LONG(value)};
+}
 
 }  // namespace
 
@@ -40,4 +66,82 @@ std::optional<RECT> KeptOnScreens(RECT window, RECT frame, std::span<const RECT>
     const LONG outerTop = Clamp(outer.top, size.cy + frame.top + frame.bottom, best->top, best->bottom);
     const LONG left = outerLeft + frame.left, top = outerTop + frame.top;
     return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+RECT KeptOnNearestScreen(RECT window, RECT frame, std::span<const RECT> workAreas, SIZE minimum) {
+    if (const std::optional<RECT> kept = KeptOnScreens(window, frame, workAreas, minimum))
+        return *kept;
+    const RECT outer{window.left - frame.left, window.top - frame.top, window.right + frame.right,
+                     window.bottom + frame.bottom};
+    const auto gap = [](std::int64_t low, std::int64_t high, std::int64_t areaLow, std::int64_t areaHigh) {
+        return std::max<std::int64_t>({0, areaLow - high, low - areaHigh});
+    };
+    const RECT* nearest = nullptr;
+    std::int64_t nearestDistance = 0;
+    for (const RECT& area : workAreas) {
+        if (area.right <= area.left || area.bottom <= area.top)
+            continue;
+        const std::int64_t dx = gap(outer.left, outer.right, area.left, area.right);
+        const std::int64_t dy = gap(outer.top, outer.bottom, area.top, area.bottom);
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = &area;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return window;
+    // Moved next to the area first, so that it overlaps it and no other.
+    const LONG width = window.right - window.left, height = window.bottom - window.top;
+    const LONG left = Clamp(outer.left, width + frame.left + frame.right, nearest->left, nearest->right) + frame.left;
+    const LONG top = Clamp(outer.top, height + frame.top + frame.bottom, nearest->top, nearest->bottom) + frame.top;
+    const RECT beside{left, top, left + width, top + height};
+    const RECT only[] = {*nearest};
+    return KeptOnScreens(beside, frame, only, minimum).value_or(beside);
+}
+
+AskedGeometry ParseAskedGeometry(std::string_view text) {
+    AskedGeometry asked;
+    std::size_t at = 0;
+    if (!text.empty() && text.front() == '=')
+        ++at;  // X11's old form
+    for (int part = 0; part < 4; ++part) {
+        const std::optional<std::pair<char, LONG>> next = NextPart(text, at);
+        if (!next)
+            break;
+        const auto [sign, value] = *next;
+        if (sign == 'x') {
+            if (!asked.width)
+                asked.width = value;
+            else if (!asked.height)
+                asked.height = value;
+            else
+                break;
+        } else if (!asked.x) {
+            asked.x = value;
+            asked.fromRight = sign == '-';
+        } else if (!asked.y) {
+            asked.y = value;
+            asked.fromBottom = sign == '-';
+        } else {
+            break;
+        }
+    }
+    return asked;
+}
+
+RECT AskedRectangle(const AskedGeometry& asked, RECT window, RECT frame, RECT desktop) {
+    const LONG width = std::max<LONG>(1, asked.width.value_or(window.right - window.left));
+    const LONG height = std::max<LONG>(1, asked.height.value_or(window.bottom - window.top));
+    const std::int64_t outerWidth = std::int64_t(width) + frame.left + frame.right;
+    const std::int64_t outerHeight = std::int64_t(height) + frame.top + frame.bottom;
+    std::int64_t left = window.left, top = window.top;
+    if (asked.x)
+        left = (asked.fromRight ? desktop.right - outerWidth - *asked.x : desktop.left + *asked.x) + frame.left;
+    if (asked.y)
+        top = (asked.fromBottom ? desktop.bottom - outerHeight - *asked.y : desktop.top + *asked.y) + frame.top;
+    const auto kept = [](std::int64_t value) {
+        return LONG(std::clamp<std::int64_t>(value, -kLargestAsked, kLargestAsked));
+    };
+    return RECT{kept(left), kept(top), kept(left) + width, kept(top) + height};
 }

@@ -12,6 +12,7 @@
 #include "platform/windowing/ToolkitLanguage.h"
 #include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/ToolkitOptions.h"
+#include "platform/windowing/WindowPlacement.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,10 +22,13 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cmath>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,6 +88,100 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
     _exit(1);
 }
 
+// The fewest files the program needs open at once. Its busiest moment, the
+// file dialog over the view, takes 24 (26 on the sanitized build, whose
+// checks make pipes of their own); twice that leaves room for a session
+// bus, the accessibility bridge and an input method. With fewer Qt and
+// the GL driver fail in ways that name other causes, or wait for good.
+constexpr rlim_t kLeastOpenFiles = 64;
+
+// Where the limit on open files is lower than that, it is raised as far as
+// the hard limit lets it; the line for the user when even that is too low.
+std::string TooFewFiles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kLeastOpenFiles)
+        return {};
+    const rlim_t had = limit.rlim_cur;
+    limit.rlim_cur = std::min(limit.rlim_max, kLeastOpenFiles);
+    if (limit.rlim_cur > had)
+        setrlimit(RLIMIT_NOFILE, &limit);
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kLeastOpenFiles)
+        return {};
+    // TRANSLATORS: %1 is how many files may be open at once, %2 how many the program needs.
+    return FillIn(Tr("too few files can be open at once: the limit is %1 (ulimit -n), and the program needs %2"),
+                  {std::to_string(limit.rlim_cur), std::to_string(kLeastOpenFiles)});
+}
+
+// Qt takes any number for QT_SCALE_FACTOR, 0, "nan" and "inf" among them,
+// and any above 0 for each screen in QT_SCREEN_SCALE_FACTORS ("1.5;2", or
+// "HDMI-1=2;DP-1=1"), and then shows no window, or divides by nothing. A
+// variable with a factor that is no finite number in this range is left
+// out before Qt starts.
+constexpr double kLeastScale = 1.0 / 16, kMostScale = 16;
+
+bool UsableScale(const QString& text, bool zeroIgnored) {
+    bool number = false;
+    const double factor = text.toDouble(&number);
+    // What Qt does not read as a factor, it ignores itself.
+    if (!number || (zeroIgnored && !(factor > 0)))
+        return true;
+    return std::isfinite(factor) && factor >= kLeastScale && factor <= kMostScale;
+}
+
+void IgnoreUnusableScaleFactors(const std::string& programName) {
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            continue;
+        const QByteArray text = qgetenv(name);
+        bool usable = true;
+        if (std::string_view(name) == "QT_SCALE_FACTOR")
+            usable = UsableScale(QString::fromLocal8Bit(text), false);
+        else
+            for (const QString& screen : QString::fromLocal8Bit(text).split(';'))
+                usable = usable && UsableScale(screen.section('=', -1), true);
+        if (usable)
+            continue;
+        qunsetenv(name);
+        // TRANSLATORS: %1 is the program's name, %2 the name of an environment variable, %3 its value.
+        std::cerr << FillIn(Tr("%1: %2=%3 is ignored: a scale factor is a number from 0.0625 to 16"),
+                            {programName, name, text.toStdString()})
+                  << "\n";
+    }
+}
+
+// Qt's X11 plugin takes -visual as a number, decimal, octal or hex, and
+// makes every window with that visual; one the display does not have ends
+// in a crash as the first window is made.
+std::string UnusableVisual(const std::vector<std::string>& toolkit, const std::string& platform, DisplayProbe& probe) {
+    const std::optional<std::string> visual = ToolkitOptionValue(toolkit, "visual");
+    if (!visual || QString::fromStdString(platform).section(':', 0, 0).toLower() != QLatin1String("xcb"))
+        return {};
+    bool number = false;
+    const unsigned id = QByteArray::fromStdString(*visual).toUInt(&number, 0);
+    if (!number || probe.HasVisual(id))
+        return {};  // no number: the platform takes none
+    const std::string display =
+        ToolkitOptionValue(toolkit, "display").value_or(qEnvironmentVariable("DISPLAY").toStdString());
+    // TRANSLATORS: %1 is the name of an X display, as :0; %2 the number of a visual, as -visual gave it.
+    return FillIn(Tr("no display: the X display \"%1\" has no visual %2 (-visual %2)"), {display, *visual});
+}
+
+// -qwindowgeometry, and on X11 -geometry, are the program's to apply: Qt
+// would give the first window any size asked for, larger than any screen
+// and than the display and the GL driver can take.
+std::vector<std::string> TakeAskedGeometry(std::vector<std::string> toolkit, const std::string& platform,
+                                           std::optional<AskedGeometry>& asked) {
+    const bool x11 = QString::fromStdString(platform).section(':', 0, 0).toLower() == QLatin1String("xcb");
+    const std::optional<std::string> text = x11 ? ToolkitOptionValue(toolkit, {"geometry", "qwindowgeometry"})
+                                                : ToolkitOptionValue(toolkit, "qwindowgeometry");
+    if (x11)
+        toolkit = WithoutToolkitOption(toolkit, "geometry");
+    toolkit = WithoutToolkitOption(toolkit, "qwindowgeometry");
+    if (text)
+        asked = ParseAskedGeometry(*text);
+    return toolkit;
+}
+
 }  // namespace
 
 void StartupStepDone(StartupStep step) {
@@ -114,7 +212,18 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     }
     if (system->app)
         return PlatformStart::Ready;
+    // From here on a termination signal ends the program cleanly, however
+    // far the start has come.
+    CatchTerminationSignals(*system);
+    // A closed stderr must not end the program before it has saved: what
+    // it cannot say is lost, and nothing else.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (error = TooFewFiles(); !error.empty())
+        return PlatformStart::NoDisplay;
     ShareOneArenaUnderLimit();
+    const std::string programName =
+        argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
+    IgnoreUnusableScaleFactors(programName);
     // Qt is given only its own options: it takes them out of the
     // list, and would take a file name that looks like one as well.
     ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
@@ -122,22 +231,23 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     // first, so that the user gets one clear line and an exit status
     // instead of a core dump.
     std::string platform;
-    DisplayProbe probe;
+    DisplayProbe probe(TerminationSignalPipe());
     if (!ChooseToolkitPlatform(split.toolkit, platform, error, probe))
+        return probe.Ended() ? PlatformStart::Ended : PlatformStart::NoDisplay;
+    if (error = UnusableVisual(split.toolkit, platform, probe); !error.empty())
         return PlatformStart::NoDisplay;
     // The platform chosen is the one Qt starts: -platform would
     // override it with the whole list asked for.
     qputenv("QT_QPA_PLATFORM", platform.c_str());
     // The application object keeps references to argc and argv: give it
     // copies that live as long as it does.
-    system->arguments = WithoutToolkitOption(split.toolkit, "platform");
+    system->arguments =
+        TakeAskedGeometry(WithoutToolkitOption(split.toolkit, "platform"), platform, system->askedGeometry);
     system->argv.clear();
     for (std::string& argument : system->arguments)
         system->argv.push_back(argument.data());
     system->argv.push_back(nullptr);
     system->argc = int(system->arguments.size());
-    const std::string programName =
-        argc > 0 ? QString::fromLocal8Bit(argv[0]).section('/', -1).toStdString() : std::string("gyrolith");
     HoldToolkitMessages(programName, platform);
     system->app = std::make_unique<QApplication>(system->argc, system->argv.data());
     // A platform with nothing to show windows on (a frame buffer that is
@@ -156,6 +266,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WatchTerminationSignals(*system);
     ActivateModalWindows(*system);
     WatchSystemKeys(*system);
+    KeepWindowsOnScreens(*system);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, system->app.get(),
                      [system] {
                          if (!system->idleHandler || system->inIdle)

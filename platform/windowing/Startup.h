@@ -9,7 +9,8 @@
 // Platform start and message loop. InitPlatform makes Qt's
 // application object inside the live WindowSystem (WindowSystem.h), with
 // Qt's part of the command line.
-enum class PlatformStart { Ready, NoDisplay };
+// Ended: a termination signal came while the display was asked.
+enum class PlatformStart { Ready, NoDisplay, Ended };
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error);
 
 enum class StartupStep {

@@ -1,9 +1,13 @@
 // SIGTERM, SIGINT and SIGHUP end the program as closing its frame does. The
-// handler only writes the signal's number to a pipe; the event loop reads it
-// and winds the program down from the outside in: open menus and modal
-// windows end as cancelled, innermost first, then every frame gets the close
-// request its close box sends, and the program exits as it always does, its
-// profile written. Further signals while that runs change nothing.
+// handler only notes the request and writes the signal's number to a pipe;
+// the event loop reads it and winds the program down from the outside in:
+// open menus and modal windows end as cancelled, innermost first, then every
+// frame gets the close request its close box sends, and the program exits as
+// it always does, its profile written. Further signals while that runs
+// change nothing. The handlers are in place from the first step of the
+// platform's start: a signal that comes before the event loop runs (while a
+// display is asked, the GL driver loads, the first windows are made) waits
+// in the pipe, and the steps that could wait for long look at the request.
 #include "platform/windowing/TerminationSignals.h"
 
 #include "platform/windowing/EventLoop.h"
@@ -33,8 +37,10 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // writing end is the one thing it finds by itself; the window system that
 // owns the pipe sets it and clears it again.
 std::atomic<int> g_signalPipe{-1};
+std::atomic<bool> g_requested{false};
 
 extern "C" void NoteTerminationSignal(int number) {
+    g_requested.store(true, std::memory_order_relaxed);
     const int fd = g_signalPipe.load(std::memory_order_relaxed);
     if (fd < 0)
         return;
@@ -65,6 +71,10 @@ void CloseStep() {
         return;
     }
     system->termination.closing = false;
+    // A drag in progress ends first: nothing it holds may outlive its window.
+    for (HWND hwnd : AllWindows())
+        if (WindowRecord* record = RecordOf(hwnd))
+            record->part->CutShort(*record);
     // Closing a frame destroys its widgets there and then, other top-level
     // ones among them: pick the frames out before closing any.
     std::vector<QPointer<QWidget>> frames;
@@ -93,13 +103,11 @@ void OnSignalPipe(WindowSystem::State& system) {
 
 }  // namespace
 
-void WatchTerminationSignals(WindowSystem::State& system) {
+void CatchTerminationSignals(WindowSystem::State& system) {
     auto& watch = system.termination;
     if (watch.pipe[0] >= 0 || pipe2(watch.pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto notifier = std::make_unique<QSocketNotifier>(watch.pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [&system] { OnSignalPipe(system); });
-    watch.notifier = std::move(notifier);
+    g_requested.store(false);
     g_signalPipe.store(watch.pipe[1]);
     struct sigaction action {};
     action.sa_handler = NoteTerminationSignal;
@@ -112,6 +120,23 @@ void WatchTerminationSignals(WindowSystem::State& system) {
     }
 }
 
+void WatchTerminationSignals(WindowSystem::State& system) {
+    auto& watch = system.termination;
+    CatchTerminationSignals(system);
+    if (watch.pipe[0] < 0 || watch.notifier)
+        return;
+    auto notifier = std::make_unique<QSocketNotifier>(watch.pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [&system] { OnSignalPipe(system); });
+    watch.notifier = std::move(notifier);
+}
+
+bool TerminationRequested() { return g_requested.load(std::memory_order_relaxed); }
+
+int TerminationSignalPipe() {
+    WindowSystem::State* system = LiveWindowSystem();
+    return system ? system->termination.pipe[0] : -1;
+}
+
 void StopWatchingTerminationSignals(WindowSystem::State& system) {
     auto& watch = system.termination;
     // A program that a signal asked to end is on its way out: a further
@@ -120,8 +145,9 @@ void StopWatchingTerminationSignals(WindowSystem::State& system) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
+    const bool requested = watch.requested || g_requested.load();
     for (const auto& [number, previous] : watch.previous)
-        sigaction(number, watch.requested ? &ignore : &previous, nullptr);
+        sigaction(number, requested ? &ignore : &previous, nullptr);
     watch.previous.clear();
     g_signalPipe.store(-1);
     watch.notifier.reset();
@@ -132,4 +158,5 @@ void StopWatchingTerminationSignals(WindowSystem::State& system) {
         }
     watch.closing = false;
     watch.requested = false;
+    g_requested.store(false);
 }

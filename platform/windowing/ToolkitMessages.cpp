@@ -177,11 +177,14 @@ void PassToolkitMessages(WindowSystem::State& system) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
         g_watch.previous(message.type, context, message.text);
     }
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        g_watch.x.store(x11->connection());
-    else if (QGuiApplication::platformName().startsWith("wayland"))
-        if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface())
+    // Asked of the platform plugin, not of the application object: nothing
+    // here rests on what the instance is.
+    if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface()) {
+        if (QGuiApplication::platformName().startsWith("xcb"))
+            g_watch.x.store(static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")));
+        else if (QGuiApplication::platformName().startsWith("wayland"))
             g_watch.wayland.store(static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")));
+    }
     auto& lost = system.displayLost;
     if (lost.pipe[0] < 0 && pipe2(lost.pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         auto notifier = std::make_unique<QSocketNotifier>(lost.pipe[0], QSocketNotifier::Read);

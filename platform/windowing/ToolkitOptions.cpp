@@ -88,22 +88,27 @@ ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments
             continue;
         }
         split.toolkit.push_back(arguments[i]);
-        if (option->value != Takes::Nothing && !valueAttached && i + 1 < arguments.size())
+        if (option->value == Takes::Nothing || valueAttached)
+            continue;
+        if (i + 1 < arguments.size())
             split.toolkit.push_back(arguments[++i]);
+        else
+            split.missingValue = arguments[i];
     }
     // "--" and all after it are the program's, as the framework reads them.
     split.program.insert(split.program.end(), arguments.begin() + std::ptrdiff_t(i), arguments.end());
     return split;
 }
 
-std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name) {
+std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit,
+                                              std::initializer_list<std::string_view> names) {
     std::optional<std::string> value;
     for (size_t i = 1; i < toolkit.size(); ++i) {
         bool valueAttached = false;
         const ToolkitOption* option = OptionOf(toolkit[i], valueAttached);
         if (!option || option->value == Takes::Nothing)
             continue;
-        const bool named = option->name.substr(1) == name;
+        const bool named = std::find(names.begin(), names.end(), option->name.substr(1)) != names.end();
         if (valueAttached) {
             if (named)
                 value = toolkit[i].substr(toolkit[i].find('=') + 1);
@@ -114,6 +119,10 @@ std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& to
         }
     }
     return value;
+}
+
+std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name) {
+    return ToolkitOptionValue(toolkit, {name});
 }
 
 std::vector<std::string> WithoutToolkitOption(const std::vector<std::string>& toolkit, std::string_view name) {

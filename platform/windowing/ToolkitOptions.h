@@ -1,5 +1,6 @@
 #pragma once
 // Qt's part of the command line and the program's (ToolkitOptions.cpp).
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,16 @@
 struct ToolkitArguments {
     std::vector<std::string> toolkit;
     std::vector<std::string> program;
+    // An option of Qt's that takes a value, given last without it.
+    std::string missingValue;
 };
 ToolkitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
 // The value of one of Qt's options in its part of the command line
 // (SplitToolkitArguments; the name without its dash): the last one given,
 // as Qt takes it.
 std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name);
+// The same for an option that goes by several names: the last one given of any.
+std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit,
+                                              std::initializer_list<std::string_view> names);
 // Qt's part without that option and its value.
 std::vector<std::string> WithoutToolkitOption(const std::vector<std::string>& toolkit, std::string_view name);

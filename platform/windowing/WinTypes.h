@@ -179,6 +179,7 @@ constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_ICONINFORMATION = 0x00000040;
 constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;  // the second button answers Return
 
 // Dialog results and standard control ids.
 constexpr int IDOK = 1;

@@ -26,7 +26,9 @@ public:
     virtual void Create(WindowRecord&, const WindowCreateParams&, QWidget* /*parentWidget*/) {}
     // Whether WS_VISIBLE shows the window once WM_CREATE is handled.
     virtual bool ShownOnCreate() const { return true; }
-    // ShowWindow showed or hid the window.
+    // ShowWindow is about to show the window (nCmdShow is not SW_HIDE), and
+    // showed or hid it.
+    virtual void Showing(WindowRecord&, int /*nCmdShow*/) {}
     virtual void Shown(WindowRecord&) {}
     // The window goes: its timers are gone, WM_NCDESTROY comes next.
     virtual void Going(WindowRecord&) {}
@@ -61,6 +63,10 @@ public:
     virtual void Reactivated(WindowRecord&) {}
     // A modal window owned by this top-level window is closing.
     virtual void ModalClosing(WindowRecord&, QWidget* /*closing*/) {}
+    // The program is closing on a termination signal (TerminationSignals.cpp):
+    // a gesture the window is in the middle of, a drag, ends as its release
+    // would end it.
+    virtual void CutShort(WindowRecord&) {}
 
     // Between a frame and its client, the view. The client made its widget
     // under the parent's and is the parent's client from now on.

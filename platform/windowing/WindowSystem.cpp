@@ -37,6 +37,7 @@ WindowSystem::~WindowSystem() {
     StopWatchingToolkitMessages(*state_);
     state_->modalActivation.reset();
     state_->systemKeys.reset();
+    state_->screenWatch.reset();
     state_->timerWakeup.reset();
     if (state_->fontFill.joinable())
         state_->fontFill.join();

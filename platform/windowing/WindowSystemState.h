@@ -4,6 +4,7 @@
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/PaletteModel.h"
+#include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
 #include "platform/windowing/WindowSystem.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,10 @@ struct WindowSystem::State {
     // Fills Qt's font database at start (Startup.cpp); joined
     // before the application object goes.
     std::thread fontFill;
+    // The main window's size and corner from the command line (-geometry,
+    // -qwindowgeometry), taken from Qt so that they are kept on the screens;
+    // given to the first frame shown.
+    std::optional<AskedGeometry> askedGeometry;
 
     HandleTable windows;
     MenuTables menuTables;
@@ -59,6 +65,8 @@ struct WindowSystem::State {
     std::unique_ptr<QObject> modalActivation;
     // Alt+F4 and Alt+Space where the display leaves them to the program.
     std::unique_ptr<QObject> systemKeys;
+    // Moves windows off a screen that goes away (WindowPlacement.cpp).
+    std::unique_ptr<QObject> screenWatch;
     // Qt's own catalogue for the program's language, a child of the
     // application object, and whether that object ran right to left before
     // any catalogue was read: it was started with -reverse, which it takes

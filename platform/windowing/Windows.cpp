@@ -100,6 +100,8 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow) {
     if (!record || !record->widget)
         return FALSE;
     const BOOL wasVisible = record->widget->isVisible();
+    if (nCmdShow != SW_HIDE)
+        record->part->Showing(*record, nCmdShow);
     switch (nCmdShow) {
     case SW_HIDE: record->widget->hide(); break;
     case SW_SHOWNORMAL: record->widget->showNormal(); break;

@@ -423,6 +423,75 @@ def message_box_text(session, box):
     return ""
 
 
+class _SilentListener:
+    """Takes connections and never says a word, holding each open until it is
+    closed. Use as a context manager."""
+
+    def _listen(self, listener):
+        import threading
+        listener.listen(8)
+        listener.settimeout(0.2)
+        self._listener, self._held, self._stop = listener, [], threading.Event()
+
+        def hold():
+            while not self._stop.is_set():
+                try:
+                    self._held.append(listener.accept()[0])
+                except OSError:
+                    pass
+
+        self._thread = threading.Thread(target=hold, daemon=True)
+        self._thread.start()
+
+    def connections(self):
+        return len(self._held)
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+        for connection in self._held:
+            connection.close()
+        self._listener.close()
+        return False
+
+
+class SilentXDisplay(_SilentListener):
+    """An X display that takes connections and never answers: a TCP listener
+    on 127.0.0.1 at the port of display N (6000 + N). .name is the display's
+    name ("127.0.0.1:N")."""
+
+    def __enter__(self):
+        import socket
+        for number in range(150, 400):
+            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            try:
+                listener.bind(("127.0.0.1", 6000 + number))
+            except OSError:
+                listener.close()
+                continue
+            break
+        else:
+            raise HarnessError("no free port for a silent X display")
+        self.name = f"127.0.0.1:{number}"
+        self._listen(listener)
+        return self
+
+
+class SilentWaylandDisplay(_SilentListener):
+    """A Wayland compositor that takes connections and never answers: a Unix
+    socket named .name in the runtime folder given."""
+
+    def __init__(self, runtime_dir, name="wayland-silent"):
+        self.path, self.name = os.path.join(runtime_dir, name), name
+
+    def __enter__(self):
+        import socket
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(self.path)
+        self._listen(listener)
+        return self
+
+
 # --- window manager --------------------------------------------------------
 
 OPENBOX_SYSTEM_RC = "/etc/xdg/openbox/rc.xml"

@@ -3,6 +3,7 @@ cannot be written, a command-line path that cannot be opened, a display or a mac
 OpenGL. Whatever comes in, the program says so once, goes on where it can, and loses nothing
 of what the user keeps in the profile."""
 import os
+import signal
 import struct
 import time
 import unittest
@@ -176,6 +177,64 @@ class ConfigDirectoryTest(unittest.TestCase):
                 check_left()
 
 
+    def test_no_folder_is_made_that_is_not_the_users_own(self):
+        # (label, what the session's home holds, environment, the one line at start or at exit)
+        def dangling_link(s):
+            os.symlink(os.path.join(s.workdir, "missing", "x.INI"), os.path.join(s.config_dir, PROFILE))
+            return {}
+
+        def missing_home(s):
+            return {"XDG_CONFIG_HOME": "", "HOME": os.path.join(s.workdir, "no-home")}
+
+        cases = (
+            ("a profile linked into a missing folder", dangling_link,
+             'gyrolith: Not saving profile file "{config}/gyrolith.INI": it is a symbolic link to '
+             '"{work}/missing/x.INI", in a folder that does not exist, so nothing is written\n'),
+            ("a home that is not there", missing_home,
+             "gyrolith: recent files will not be kept: there is no folder for the profile, as XDG_CONFIG_HOME "
+             'is empty and HOME is "{work}/no-home", a folder that does not exist\n'),
+        )
+        for label, prepare, line in cases:
+            with self.subTest(label), harness.Session() as s:
+                s.launch(self.binary, env=prepare(s))
+                w = wait_for_main_window(s)
+                s.close(w)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                self.assertEqual(s.stderr, line.format(config=s.config_dir, work=s.workdir))
+                self.assertEqual(sorted(os.listdir(s.workdir)), sorted(n for n in ("config", "runtime", "stderr.1",
+                                                                                  "stdout.1") if n),
+                                 "no folder made")
+
+
+class OpenFilesTest(unittest.TestCase):
+    def test_too_few_open_files_is_one_line_naming_the_limit(self):
+        binary = harness.binary_or_skip()
+        prlimit = harness.required_tool("prlimit")
+        # (label, soft and hard limits, exit status, stderr)
+        cases = (
+            ("8 at most", "8:8", 1,
+             "gyrolith: too few files can be open at once: the limit is 8 (ulimit -n), and the program needs 64\n"),
+            ("8, but the hard limit lets it rise", "8:4096", 0, ""),
+        )
+        for label, limits, status, stderr in cases:
+            with self.subTest(label), harness.Session() as s:
+                with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                    f.write(b"[Recent File List]\nFile1=/old.gyr\n")
+                s.launch(prlimit, args=[f"--nofile={limits}", "--", binary])
+                if status == 0:
+                    w = wait_for_main_window(s)
+                    s.wait_for_first_frame(w)
+                    s.close(w)
+                self.assertEqual(s.wait_exit(15), status, s.stderr)
+                self.assertEqual(s.stderr, stderr)
+                with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
+                    after = f.read()
+                if status:
+                    self.assertEqual(after, b"[Recent File List]\nFile1=/old.gyr\n")
+                else:
+                    self.assertEqual(harness.without_placement(after), b"[Recent File List]\nFile1=/old.gyr\n")
+
+
 class CommandLinePathTest(unittest.TestCase):
     def setUp(self):
         self.binary = harness.binary_or_skip()
@@ -306,6 +365,37 @@ class NoOpenGLTest(unittest.TestCase):
                 with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
                     self.assertEqual(harness.without_placement(f.read()),
                                      b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+
+    def test_where_nobody_sees_windows_a_box_is_said_on_stderr_and_answered(self):
+        # The start's box of a file that cannot be opened, and the view's box of no
+        # pixel format, on platforms that draw where nobody looks.
+        for platform in ("offscreen", "minimal"):
+            for label, exists in (("a file that opens", True), ("a file that cannot be opened", False)):
+                with self.subTest(platform=platform, case=label), harness.Session() as s:
+                    with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                        f.write(b"[Recent File List]\nFile1=/old.gyr\n")
+                    doc = os.path.join(s.workdir, "scene.gyr")
+                    if exists:
+                        with open(doc, "wb"):
+                            pass
+                    s.launch(self.binary, args=["-platform", platform, doc])
+                    if exists:
+                        harness.wait_until(lambda: "ChoosePixelFormat failed" in s.output()[1], timeout=20)
+                        time.sleep(0.5)
+                        s.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(s.wait_exit(20), 0 if exists else 1, s.stderr)
+                    ours = [l for l in s.stderr.splitlines() if l.startswith("gyrolith")]
+                    self.assertEqual(ours, [
+                        f'gyrolith: no OpenGL: the platform "{platform}" has no OpenGL windows',
+                        "gyrolith: ChoosePixelFormat failed",
+                        *([] if exists else [f'gyrolith: Cannot open "{doc}": No such file or directory.'])])
+                    with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
+                        after = f.read()
+                    if exists:
+                        self.assertEqual(harness.without_placement(after),
+                                         b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
+                    else:
+                        self.assertEqual(after, b"[Recent File List]\nFile1=/old.gyr\n")
 
     def answer_box(self, s):
         """The message box's text, once it is answered."""

@@ -3,11 +3,14 @@ screen reader reads it over AT-SPI: the menu, the tool bar, the view, Settings w
 message it gives, the About box and the file dialog, each text as that language's
 catalogue has it (read here with Python's own gettext, from the .mo files the build put
 beside the program); right to left, the menu bar and the dialogs' buttons the other way
-round. One program start per language; the languages run side by side."""
+round. One program start per language; the languages run side by side. And what a start
+says on stderr before any window, in English, German and Arabic."""
 import concurrent.futures
 import gettext
 import os
 import re
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -212,6 +215,29 @@ class LanguagesTest(unittest.TestCase):
         for case, problems in zip(LANGUAGES, results):
             with self.subTest(LANG=case[0], LANGUAGE=case[1], arguments=case[3:]):
                 self.assertEqual(problems, [])
+
+    def test_what_a_start_says_on_stderr_is_in_the_language_asked_for(self):
+        # Said before Qt starts, with no display: an option left without its
+        # value, and a scale factor taken out, then the two displays' reasons
+        # put together in one sentence.
+        kept = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES",
+                             "LANGUAGE", "XDG_CONFIG_HOME")}
+        for language in (None, "de", "ar"):
+            _ = catalogue(self.binary, language).gettext
+            cases = (
+                (["-display"], {}, 2, fill(_("%1: option '%2' requires a value"), "gyrolith", "-display") + "\n"),
+                ([], {"QT_SCALE_FACTOR": "0"}, 1,
+                 fill(_("%1: %2=%3 is ignored: a scale factor is a number from 0.0625 to 16"), "gyrolith",
+                      "QT_SCALE_FACTOR", "0") + "\n" +
+                 "gyrolith: " + fill(_("no display: %1; %2"), _("DISPLAY is not set"), _("WAYLAND_DISPLAY is not set")) +
+                 "\n"),
+            )
+            for args, extra, status, said in cases:
+                with self.subTest(language=language, args=args, env=extra), tempfile.TemporaryDirectory() as home:
+                    env = dict(kept, HOME=home, LANG="C.UTF-8" if language else "C", LANGUAGE=language or "", **extra)
+                    out = subprocess.run([self.binary, *args], env=env, capture_output=True, text=True, timeout=60)
+                    self.assertEqual((out.returncode, out.stderr), (status, said))
 
 
 if __name__ == "__main__":

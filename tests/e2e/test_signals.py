@@ -1,14 +1,28 @@
 """Termination signals end the program as closing its frame does: the
 profile is written and the exit status is 0, also while spinning or with a
-modal dialog open, and a second signal during shutdown changes nothing."""
+modal dialog open, before the first window, in a tool bar drag, and a second
+signal during shutdown changes nothing. A closed stderr is no reason to end
+before the profile is written."""
 import os
 import signal
+import subprocess
 import time
 import unittest
 
 import harness
 
 PROFILE = "gyrolith.INI"
+BEFORE = b"[Recent File List]\nFile1=/old.gyr\n"
+
+
+def write_profile(s):
+    with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+        f.write(BEFORE)
+
+
+def profile_bytes(s):
+    with open(os.path.join(s.config_dir, PROFILE), "rb") as f:
+        return f.read()
 
 
 class SignalTest(unittest.TestCase):
@@ -64,6 +78,80 @@ class SignalTest(unittest.TestCase):
             s.process.send_signal(signal.SIGTERM)
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
             self.assertEqual(self.recent_files(s), [f"File1={path}"])
+
+
+    def test_a_signal_before_the_first_window_ends_with_status_0_and_the_profile_kept(self):
+        def asking_a_silent_display(s, silent):
+            s.launch(self.binary, args=["/missing.gyr"], env={"DISPLAY": silent.name})
+            harness.wait_until(lambda: silent.connections() > 0, timeout=10)
+            time.sleep(0.3)
+
+        def in_the_box_of_a_file_that_cannot_be_opened(s, silent):
+            s.launch(self.binary, args=["/missing.gyr"])
+            s.wait_for_window("Gyrolith", transient=None)
+
+        # (label, how the program is brought there, the signal)
+        cases = (
+            ("asking a silent display", asking_a_silent_display, signal.SIGTERM),
+            ("asking a silent display", asking_a_silent_display, signal.SIGINT),
+            ("asking a silent display", asking_a_silent_display, signal.SIGHUP),
+            ("in the start's message box", in_the_box_of_a_file_that_cannot_be_opened, signal.SIGTERM),
+        )
+        for label, bring, number in cases:
+            with self.subTest(label, signal=number.name), harness.Session() as s, harness.SilentXDisplay() as silent:
+                write_profile(s)
+                bring(s, silent)
+                s.process.send_signal(number)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                self.assertEqual(s.stderr, "")
+                self.assertEqual(profile_bytes(s), BEFORE, "nothing of the session to add")
+
+    def test_a_signal_in_a_tool_bar_drag_leaves_nothing_behind(self):
+        with harness.Session(window_manager=True) as s:
+            w, path = self.start_spinning_on_a_file(s)
+            x, y, _, _ = s.window_geometry(w)
+            bx, by = s.toolbar_button(w, 0)
+            s.move_pointer(x + 4, y + by)
+            time.sleep(0.2)
+            s.xdotool("mousedown", 1)
+            for step in range(1, 11):
+                s.xdotool("mousemove", x + 4 + 20 * step, y + by + 20 * step)
+                time.sleep(0.03)
+            s.process.send_signal(signal.SIGTERM)
+            status = s.wait_exit(15)
+            s.xdotool("mouseup", 1)
+            # The sanitized build's leak check reads what the drag left.
+            self.assertEqual(status, 0, s.stderr)
+            self.assertEqual(self.recent_files(s)[:1], [f"File1={path}"])
+
+    def test_a_closed_stderr_does_not_keep_the_profile_from_being_written(self):
+        with harness.Session() as s:
+            doc = os.path.join(s.workdir, "scene.gyr")
+            with open(doc, "wb"):
+                pass
+            # A damaged [Placement] makes the program say a line at start.
+            with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                f.write(BEFORE + b"[Placement]\nX=a\n")
+            read, write = os.pipe()
+            os.close(read)
+            env = s.env
+            program = subprocess.Popen([self.binary, doc], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=write, start_new_session=True)
+            os.close(write)
+            try:
+                s.process = program
+                w = s.wait_for_window("Gyrolith")
+                s.wait_for_first_frame(w)
+                s.close(w)
+                status = program.wait(15)
+            finally:
+                if program.poll() is None:
+                    program.kill()
+                    program.wait()
+                s.process = None
+            self.assertEqual(status, 0)
+            self.assertEqual(harness.without_placement(profile_bytes(s)),
+                             b"[Recent File List]\nFile1=%s\nFile2=/old.gyr\n" % doc.encode())
 
 
 if __name__ == "__main__":

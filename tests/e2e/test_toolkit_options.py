@@ -71,9 +71,26 @@ class ToolkitOptionsTest(unittest.TestCase):
             ("a platform that cannot start", ["-platform", "eglfs"],
              {"QT_QPA_EGLFS_INTEGRATION": "eglfs_kms", "QT_QPA_EGLFS_KMS_CONFIG": "kms.json"},
              re.escape('gyrolith: no display: the platform "eglfs" did not start: Could not open DRM device\n'), 1),
+            ("a visual the display does not have", ["-visual", "99999"], {},
+             re.escape('gyrolith: no display: the X display "{display}" has no visual 99999 (-visual 99999)\n'), 1),
+            ("a display that never answers", [], {"DISPLAY": "{silent}"},
+             re.escape('gyrolith: no display: the X display "{silent}" did not answer within 5 seconds; '
+                       'WAYLAND_DISPLAY is not set\n'), 1),
+            ("a display that never answers, named", ["-display", "{silent}"], {},
+             re.escape('gyrolith: no display: the X display "{silent}" did not answer within 5 seconds '
+                       '(-display {silent})\n'), 1),
+            ("a compositor that never answers", ["-platform", "wayland"], {"WAYLAND_DISPLAY": "{silent wayland}"},
+             re.escape('gyrolith: no display: the Wayland display "{silent wayland}" did not answer within 5 '
+                       'seconds (-platform wayland)\n'), 1),
         )
         for label, args, env, stderr, status in cases:
-            with self.subTest(label), harness.Session() as s:
+            with self.subTest(label), harness.Session() as s, harness.SilentXDisplay() as silent, \
+                    harness.SilentWaylandDisplay(s.runtime_dir) as silent_wayland:
+                names = {"{display}": s.display, "{silent}": silent.name, "{silent wayland}": silent_wayland.name}
+                for name, value in names.items():
+                    args = [a.replace(name, value) for a in args]
+                    env = {k: v.replace(name, value) for k, v in env.items()}
+                    stderr = stderr.replace(re.escape(name), re.escape(value))
                 write_profile(s)
                 with open(os.path.join(s.workdir, "kms.json"), "w") as f:
                     f.write(kms)
@@ -86,6 +103,52 @@ class ToolkitOptionsTest(unittest.TestCase):
                     self.assertEqual(listed, sorted(listed))
                     self.assertTrue({"xcb", "offscreen"} <= set(listed), listed)
                 self.assertEqual(profile_bytes(s), BEFORE, "the profile is left as it was")
+
+    def test_an_option_without_its_value_is_one_line_and_status_2(self):
+        for option in ("-display", "-platform", "--style", "-qwindowgeometry"):
+            with self.subTest(option), harness.Session() as s:
+                write_profile(s)
+                s.launch(self.binary, args=[self.document(s), option])
+                self.assertEqual(s.wait_exit(15), 2, s.stderr)
+                self.assertEqual(s.stderr, f"gyrolith: option '{option}' requires a value\n")
+                self.assertEqual(profile_bytes(s), BEFORE)
+
+    def test_a_size_or_scale_the_screen_cannot_take_is_kept_to_it(self):
+        screen = (0, 0, 1280, 1024)  # the session's screen, with no X window manager
+        ignored = "gyrolith: QT_SCALE_FACTOR={} is ignored: a scale factor is a number from 0.0625 to 16\n"
+        # (label, arguments, environment, the frame on the screen, stderr)
+        cases = (
+            ("a size larger than the screen", ["-geometry", "99999x99999+-5+-5"], {}, screen, ""),
+            ("the largest size there is", ["-qwindowgeometry", "2147483647x2147483647"], {}, screen, ""),
+            ("from the far corner", ["--geometry", "99999x99999-0-0"], {}, screen, ""),
+            # As with the profile's corner: not taken, and placed by the X window manager (none here).
+            ("a corner on no screen", ["-geometry", "300x200+5000+40"], {}, (0, 0, 300, 200), ""),
+            ("no scale", [], {"QT_SCALE_FACTOR": "0"}, None, ignored.format("0")),
+            ("a scale that is no number", [], {"QT_SCALE_FACTOR": "nan"}, None, ignored.format("nan")),
+            ("an infinite scale", [], {"QT_SCALE_FACTOR": "inf"}, None, ignored.format("inf")),
+            ("a scale past any screen", [], {"QT_SCALE_FACTOR": "1e308"}, None, ignored.format("1e308")),
+            ("a negative scale", [], {"QT_SCALE_FACTOR": "-2"}, None, ignored.format("-2")),
+            ("a screen's scale past any screen", [], {"QT_SCREEN_SCALE_FACTORS": "1;inf"}, None,
+             ignored.replace("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS").format("1;inf")),
+        )
+        for label, args, env, geometry, stderr in cases:
+            with self.subTest(label), harness.Session() as s:
+                write_profile(s)
+                doc = self.document(s)
+                s.launch(self.binary, args=[*args, doc], env=env)
+                w = s.wait_for_window(TITLE)
+                s.wait_for_first_frame(w)
+                # Not scaled: the frame opens at its default size, 5/8 of the screen.
+                self.assertEqual(s.window_geometry(w)[2:], geometry[2:] if geometry else (800, 640))
+                if geometry:
+                    self.assertEqual(s.window_geometry(w), geometry)
+                s.close(w)
+                self.assertEqual(s.wait_exit(15), 0, s.stderr)
+                self.assertEqual(s.stderr, stderr)
+                after = profile_bytes(s)
+                self.assertEqual(harness.without_placement(after), recorded(doc))
+                if geometry:
+                    self.assertIn(b"Width=%d\nHeight=%d\n" % geometry[2:], after)
 
     def test_the_toolkits_options_work_and_are_not_the_programs(self):
         # (label, arguments before the document, environment, the frame's

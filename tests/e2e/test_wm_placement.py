@@ -127,6 +127,55 @@ class PlacementTest(unittest.TestCase):
                 self.assertFalse(maximized(s, w))
                 self.assertEqual(close(self, s, w), "")
 
+    def test_a_size_kept_to_a_smaller_screen_is_saved_as_the_users_own(self):
+        # At scale 3 the screen holds 426 by 341 logical pixels: the frame
+        # opens smaller than the profile says, and the profile keeps the
+        # user's size and place for the next run at scale 1.
+        section = b"[Placement]\nX=40\nY=30\nWidth=900\nHeight=700\nMaximized=0\nToolBarDock=Top\n"
+        with harness.Session(window_manager=True, env={"QT_SCALE_FACTOR": "3"}) as s:
+            s.binary = self.binary
+            with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                f.write(BEFORE + section)
+            w = start(s)
+            _, _, width, height = s.window_geometry(w)
+            self.assertLess((width, height), (2700, 2100), "kept to the screen")
+            self.assertEqual(close(self, s, w), "")
+            self.assertEqual(profile(s), BEFORE + section)
+            w = start(s, env={"QT_SCALE_FACTOR": "1"})
+            self.assertEqual(s.window_geometry(w), (40, 30, 900, 700))
+            self.assertEqual(close(self, s, w), "")
+            self.assertEqual(profile(s), BEFORE + section)
+
+    def test_a_frame_whose_screen_goes_away_moves_onto_the_one_left(self):
+        xrandr = harness.required_tool("xrandr")
+        # Two screens side by side on one X screen of 2560x1024; the right one goes.
+        left, right = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
+        for label, corner in (("wholly on it", (1500, 100)), ("mostly on it", (1100, 100))):
+            opened = (1500, 100)  # where the start keeps the profile's corner: on the screen it overlaps most
+            with self.subTest(label), harness.Session(window_manager=True, screen="2560x1024x24") as s:
+                s.binary = self.binary
+                s.run(xrandr, "--setmonitor", "L", "1280/340x1024/270+0+0", "screen")
+                s.run(xrandr, "--setmonitor", "R", "1280/340x1024/270+1280+0", "none")
+                with open(os.path.join(s.config_dir, PROFILE), "wb") as f:
+                    f.write(b"[Placement]\nX=%d\nY=%d\nWidth=500\nHeight=400\nMaximized=0\nToolBarDock=Top\n" % opened)
+                w = start(s)
+                self.assertEqual(s.window_geometry(w), (*opened, 500, 400))
+                if corner != opened:
+                    arrange(s, w, (500, 400), corner)
+                s.run(xrandr, "--delmonitor", "R")
+                extents = s.window_cardinals(w, "_NET_FRAME_EXTENTS")
+
+                def on_the_left():
+                    x, y, width, height = s.window_geometry(w)
+                    return (width, height) == (500, 400) and x - extents[0] >= left[0] and \
+                        x + width + extents[1] <= left[0] + left[2]
+
+                self.assertTrue(harness.wait_until(on_the_left), s.window_geometry(w))
+                x, y, _, _ = s.window_geometry(w)
+                self.assertEqual(y, corner[1], "moved across only")
+                self.assertEqual(close(self, s, w), "")
+                self.assertEqual(placement(s)["X"], str(x))
+
     def test_a_maximized_frame_comes_back_maximized_over_its_size_and_place(self):
         with harness.Session(self.binary, window_manager=True) as s:
             w = s.wait_for_window(TITLE)

@@ -109,6 +109,7 @@ TEST(CommandLine, TheToolkitsOptionsTakeTheirValuesAndNothingElse) {
     using Arguments = std::vector<std::string>;
     struct Case {
         Arguments arguments, toolkit, program;
+        std::string missingValue;
     };
     const Case cases[] = {
         {{"-style", "Fusion", "scene.gyr"}, {"-style", "Fusion"}, {"scene.gyr"}},
@@ -126,7 +127,11 @@ TEST(CommandLine, TheToolkitsOptionsTakeTheirValuesAndNothingElse) {
         {{"-platform=xcb", "-Style", "x", "--display=:1"}, {}, {"-platform=xcb", "-Style", "x", "--display=:1"}},
         {{"--", "-style", "Fusion"}, {}, {"--", "-style", "Fusion"}},
         // An option with its value missing takes nothing of the program's.
-        {{"scene.gyr", "-platform"}, {"-platform"}, {"scene.gyr"}},
+        {{"scene.gyr", "-platform"}, {"-platform"}, {"scene.gyr"}, "-platform"},
+        {{"--display"}, {"--display"}, {}, "--display"},
+        // A switch, or a value after "=", is whole as it is.
+        {{"scene.gyr", "-reverse"}, {"-reverse"}, {"scene.gyr"}},
+        {{"--style=", "scene.gyr"}, {"--style="}, {"scene.gyr"}},
     };
     for (const Case& c : cases) {
         Arguments line{"gyrolith"};
@@ -140,6 +145,7 @@ TEST(CommandLine, TheToolkitsOptionsTakeTheirValuesAndNothingElse) {
             shown += " " + argument;
         EXPECT_EQ(split.toolkit, toolkit) << "gyrolith" << shown;
         EXPECT_EQ(split.program, program) << "gyrolith" << shown;
+        EXPECT_EQ(split.missingValue, c.missingValue) << "gyrolith" << shown;
     }
 }
 

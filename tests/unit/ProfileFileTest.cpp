@@ -722,31 +722,43 @@ private:
 };
 
 TEST(ProfileFileDefaultPath, FollowsTheXdgConfigDirectory) {
+    // HOME is taken only where it is a folder: the program makes no home.
+    char folder[] = "/tmp/gyrolith-home-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string u = folder;
+    const std::string file = u + "/a-file";
+    std::ofstream(file) << "x";
     struct Case {
-        const char* xdg;   // nullptr: unset
-        const char* home;  // nullptr: unset
+        const char* xdg;  // nullptr: unset
+        std::optional<std::string> home;
         const char* name;
         fs::path expected;
     };
     const Case cases[] = {
-        {"/xdg/config", "/home/u", "Gyrolith", "/xdg/config/Gyrolith.INI"},
-        {nullptr, "/home/u", "Gyrolith", "/home/u/.config/Gyrolith.INI"},
-        {"", "/home/u", "Gyrolith", "/home/u/.config/Gyrolith.INI"},
-        {"relative/config", "/home/u", "Gyrolith", "/home/u/.config/Gyrolith.INI"},
-        {"/xdg/config", nullptr, "Gyrolith", "/xdg/config/Gyrolith.INI"},
-        {nullptr, nullptr, "Gyrolith", ""},
+        {"/xdg/config", u, "Gyrolith", "/xdg/config/Gyrolith.INI"},
+        {nullptr, u, "Gyrolith", u + "/.config/Gyrolith.INI"},
+        {"", u, "Gyrolith", u + "/.config/Gyrolith.INI"},
+        {"relative/config", u, "Gyrolith", u + "/.config/Gyrolith.INI"},
+        {"/xdg/config", std::nullopt, "Gyrolith", "/xdg/config/Gyrolith.INI"},
+        {nullptr, std::nullopt, "Gyrolith", ""},
         {"relative", "relative/home", "Gyrolith", ""},
         {nullptr, "", "Gyrolith", ""},
-        {"/xdg/config", "/home/u", "", ""},
-        {"/xdg/config", "/home/u", "../Gyrolith", ""},
+        {nullptr, u + "/missing", "Gyrolith", ""},
+        {nullptr, file, "Gyrolith", ""},
+        {"/xdg/config", u + "/missing", "Gyrolith", "/xdg/config/Gyrolith.INI"},
+        {"/xdg/config", u, "", ""},
+        {"/xdg/config", u, "../Gyrolith", ""},
     };
     for (const Case& c : cases) {
         const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(ProfileFile::DefaultPathFor(c.name), c.expected)
-            << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)")
+        const ScopedEnv home("HOME", c.home ? c.home->c_str() : nullptr);
+        std::string why;
+        EXPECT_EQ(ProfileFile::DefaultPathFor(c.name, &why), c.expected)
+            << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home.value_or("(unset)")
             << " name=" << c.name;
+        EXPECT_EQ(why.empty(), !c.expected.empty()) << why;
     }
+    fs::remove_all(u);
 }
 
 }  // namespace

@@ -62,4 +62,49 @@ TEST(ScreenFit, ASizeAloneIsFittedToTheAreaWithItsDecorations) {
     EXPECT_EQ(tiny.cy, 80);
 }
 
+TEST(ScreenFit, AWindowWhoseScreenWentAwayGoesOntoTheNearestLeft) {
+    struct Case {
+        const char* name;
+        RECT window;
+        std::vector<RECT> areas;
+        RECT expected;
+    };
+    const std::vector<Case> cases = {
+        {"partly on a screen left", At(1100, 100, 500, 400), kOneScreen, At(779, 100, 500, 400)},
+        {"beyond the right edge", At(1500, 100, 500, 400), kOneScreen, At(779, 100, 500, 400)},
+        {"below and left of both", At(-2000, 1500, 500, 400), kTwoScreens, At(-1023, 163, 500, 400)},
+        {"larger than the screen nearest", At(3000, 0, 2000, 1500), kOneScreen, At(1, 20, 1278, 975)},
+        {"no screen at all", At(1500, 100, 500, 400), {}, At(1500, 100, 500, 400)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(KeptOnNearestScreen(c.window, kTitleBar, c.areas, kMinimum)), Text(c.expected)) << c.name;
+}
+
+TEST(ScreenFit, TheCommandLinesGeometryIsReadAsQtReadsIt) {
+    const RECT desktop = At(0, 0, 1280, 1024);
+    const RECT now = At(100, 50, 800, 640);
+    struct Case {
+        const char* text;
+        RECT expected;  // AskedRectangle of what was read, from `now`, with the title bar
+    };
+    const std::vector<Case> cases = {
+        {"400x300+40+50", At(41, 70, 400, 300)},
+        {"400x300-10-20", At(1280 - 402 - 10 + 1, 1024 - 325 - 20 + 20, 400, 300)},  // frames flush at -0
+        {"=400x300", At(100, 50, 400, 300)},
+        {"+40+50", At(41, 70, 800, 640)},
+        {"400", At(100, 50, 400, 640)},
+        {"x300", At(100, 50, 300, 640)},  // a first number is a width, after an x too
+        // Numbers past any screen are kept to 2^20; what is no number ends the reading.
+        {"99999999999x2147483647", At(100, 50, 1 << 20, 1 << 20)},
+        {"99999x99999+-5+-5", At(100, 50, 99999, 99999)},
+        {"400x300+x", At(100, 50, 400, 300)},
+        {"nonsense", At(100, 50, 800, 640)},
+        {"", At(100, 50, 800, 640)},
+        {"0x0", At(100, 50, 1, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(AskedRectangle(ParseAskedGeometry(c.text), now, kTitleBar, desktop)), Text(c.expected))
+            << '"' << c.text << '"';
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/windowing/KeyboardConventions.h"
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/Startup.h"
+#include "platform/windowing/WindowPlacement.h"
+#include "platform/windowing/WindowSystemState.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,6 +50,13 @@ void FramePart::Create(WindowRecord& record, const WindowCreateParams& params, Q
     record.widget = frame;
     if (params.menu && SetMenu(record.handle, params.menu))
         StartupStepDone(StartupStep::MenuBarMade);
+}
+
+void FramePart::Showing(WindowRecord& record, int) {
+    // The first frame shown takes the size and corner the command line
+    // asked for, kept on the screens.
+    if (WindowSystem::State* system = LiveWindowSystem(); system && system->askedGeometry)
+        PlaceAsAsked(record.widget, *std::exchange(system->askedGeometry, std::nullopt));
 }
 
 void FramePart::Shown(WindowRecord& record) {

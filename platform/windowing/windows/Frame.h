@@ -16,6 +16,7 @@ public:
 
     void Create(WindowRecord& record, const WindowCreateParams& params, QWidget* parentWidget) override;
     bool ShownOnCreate() const override { return false; }  // its program shows it, placed
+    void Showing(WindowRecord& record, int nCmdShow) override;
     void Shown(WindowRecord& record) override;
     void Reactivated(WindowRecord& record) override;
     void ModalClosing(WindowRecord& record, QWidget* closing) override;

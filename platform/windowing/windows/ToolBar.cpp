@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
@@ -249,6 +251,19 @@ void ToolBarPart::Create(WindowRecord& record, const WindowCreateParams&, QWidge
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget))
         frame->addToolBar(Qt::TopToolBarArea, bar);
     record.widget = bar;
+}
+
+void ToolBarPart::CutShort(WindowRecord& record) {
+    // A bar dragged by its grip keeps the drag's state until the button is
+    // released, and drops it, unreleased, when it goes: a drag cut short
+    // ends as a release there would end it.
+    auto* bar = qobject_cast<QToolBar*>(record.widget.data());
+    if (!bar || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    const QPointF global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
 }
 
 void FrameDockToolBar(HWND frame, HWND bar) {

@@ -23,6 +23,8 @@ public:
     const char* Name() const override { return "toolbar"; }
     // Makes the bar's widget, docked at the top of its frame.
     void Create(WindowRecord& record, const WindowCreateParams& params, QWidget* parentWidget) override;
+    // Ends a drag of the bar that the program's closing cuts short.
+    void CutShort(WindowRecord& record) override;
 
     QImage strip;
     QImage doubleSizeStrip;  // null when only the strip was drawn
