@@ -4,13 +4,16 @@
 // thread per core without it; no other driver reads the variable.
 #include <optional>
 
-// Sets LP_NUM_THREADS for the largest view the screens can hold, unless the
-// user has set it. Call once the toolkit knows its screens and before
-// anything loads the GL driver (listing pixel formats, making a context, on
-// Wayland the toolkit's EGL display).
+// Sets LP_NUM_THREADS for the largest view the screens can hold and the
+// cores the process may run on (its affinity), unless the user has set it. Call once the toolkit knows its screens and
+// before anything loads the GL driver (listing pixel formats, making a context, on Wayland the toolkit's EGL display).
 void ChooseSoftwareRasterizerThreads();
 
-// The thread count for a view of `pixels` device pixels on a machine with
-// `cores` cores (0: the calling thread draws); none where the driver's
-// default is as good.
+// The thread count for a view of `pixels` device pixels drawn on `cores`
+// cores (0: the calling thread draws; `cores`: every core, the driver's own
+// count); none where the driver's default is as good.
 std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores);
+
+// The cores the process may run on: its affinity, which taskset, cgroups and
+// containers narrow; all online ones where it cannot be read.
+int CoresFreeToProcess();
