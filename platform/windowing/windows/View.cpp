@@ -2,6 +2,7 @@
 // answers with.
 #include "platform/windowing/windows/View.h"
 
+#include "platform/windowing/Compositing.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/Frame.h"
@@ -166,7 +167,10 @@ SurfaceSchedule::Steps NoteSurfaceEvent(HWND hwnd, Event event) {
     ViewPart* view = PartOf<ViewPart>(record);
     if (!view)
         return Step::Nothing;
-    const SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), FactsOf(*record, *view));
+    SurfaceSchedule::Facts facts = FactsOf(*record, *view);
+    if (event == Event::ModalClosedOver)
+        facts.picturesKept = CompositorKeepsPictures();
+    const SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), facts);
     ArmWakeup(*view);
     if (steps & Step::Rebind)
         if (SurfaceClient* client = CurrentSurfaceClient())
