@@ -61,22 +61,38 @@ void Note(const char* format, ...) {
 
 bool g_cleared = false;
 
+// Whether this press or release was noted already (a shortcut override and
+// the press that follows it, when no shortcut took the key).
+bool SeenAlready(bool press, int key, unsigned long timestamp) {
+    static bool lastPress = false;
+    static int lastKey = 0;
+    static unsigned long lastTimestamp = 0;
+    const bool seen = press == lastPress && key == lastKey && timestamp == lastTimestamp;
+    lastPress = press;
+    lastKey = key;
+    lastTimestamp = timestamp;
+    return seen;
+}
+
 class EventWatch : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        // Each input event reaches a QWindow first, then its widgets: the
-        // window's delivery is the one counted.
+        // A key press that is a shortcut reaches the focus widget as a
+        // shortcut override and no window ever sees it pressed; every other
+        // key event reaches a QWindow first, then its widgets. Each press
+        // and release is noted once, at the first delivery.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = type != QEvent::KeyRelease;
+            if ((type == QEvent::ShortcutOverride || object->isWindowType()) && !key->isAutoRepeat() &&
+                !SeenAlready(press, key->key(), key->timestamp()))
+                Note("K %s %d %lu", press ? "press" : "release", key->key(), (unsigned long)key->timestamp());
+            return false;
+        }
         if (!object->isWindowType())
             return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat())
-                Note("K %s %d %lu", event->type() == QEvent::KeyPress ? "press" : "release", key->key(),
-                     (unsigned long)key->timestamp());
-            break;
-        }
+        switch (type) {
         case QEvent::Resize:
             if (static_cast<QWindow*>(object)->isTopLevel()) {
                 const QSize size = static_cast<QResizeEvent*>(event)->size();
