@@ -22,6 +22,7 @@ rotated; medians over the rounds.
 """
 import argparse
 import os
+import re
 import statistics
 import sys
 import time
@@ -81,14 +82,18 @@ def monotonic_ms_now():
     return time.clock_gettime_ns(time.CLOCK_MONOTONIC) / 1e6
 
 
-def event_time(stamp_ms, seen_ms):
-    """The event's time on our clock: its 32-bit stamp is the server's
-    CLOCK_MONOTONIC in ms, wrapped; taken as the latest such time not after
-    it was seen."""
+def event_time(record):
+    """The event's time on CLOCK_MONOTONIC, in ms. Its 32-bit stamp is in ms
+    of the server's clock, wrapped: CLOCK_MONOTONIC (the X server) or
+    CLOCK_REALTIME (Weston's X11 backend), whichever of the two, read as the
+    program saw the event, it was stamped shortly before."""
+    seen_ms, stamp, realtime_ms = record[0], int(record[4]), int(record[5])
     wrap = 2 ** 32
-    base = seen_ms - (seen_ms % wrap)
-    t = base + stamp_ms
-    return t - wrap if t > seen_ms + 1 else t
+    ages = [(seen - stamp) % wrap for seen in (int(seen_ms), realtime_ms)]
+    age = min(ages)
+    if age > 10000:
+        raise harness.HarnessError(f"a key event stamped {stamp} matches neither clock: {ages}")
+    return seen_ms - age
 
 
 def frame_after(records, start_index, since_ms, size=None):
@@ -162,7 +167,7 @@ def measure_row(session, log, keys, trigger, which, cleanup, spinning=False):
         seen = event[0]
         swap = frame_after(records, mark, seen)
         if swap is not None:
-            latency = (swap - event_time(int(event[4]), seen), seen - event_time(int(event[4]), seen))
+            latency = (swap - event_time(event), seen - event_time(event))
     for key in cleanup:
         session.key(key)
         time.sleep(0.15)
@@ -175,29 +180,58 @@ MODIFIER_KEYS = {str(code) for code in (0x01000020, 0x01000021, 0x01000022, 0x01
 
 def measure_resize(session, log, title):
     """One step of a resize from outside: the time from the program being
-    told its new size to the swap at the new view size."""
-    if session.platform != "x11":
-        return None  # Weston's seat resizes only by a pointer drag with a modifier held
-    window = session.find_windows(title)[0]
+    told its new size to the swap at the new view size. On X11 the window
+    is resized as a window manager would; on Weston by the shell's own
+    resize, a drag with the right button while Super is held."""
     wait_quiet(log)
     records = read_log(log)
     mark = len(records)
     sizes = [(int(r[2]), int(r[3])) for r in records if r[1] == "S"]
     view_before = sizes[-1]
-    x, y, width, height = session.window_geometry(window)
-    session.xdotool("windowsize", window, width + 40, height + 30)
+    if session.platform == "x11":
+        window = session.find_windows(title)[0]
+        x, y, width, height = session.window_geometry(window)
+        session.xdotool("windowsize", window, width + 40, height + 30)
+    else:
+        x, y, width, height = toplevel_rect(session, title)
+        grip = (x + width - 60, y + height - 60)
+        session.move_pointer(*grip)
+        session.xdotool("keydown", "super")
+        session.xdotool("mousedown", "3")
+        session.xdotool("mousemove", "--sync", grip[0] + 40, grip[1] + 30)
+    try:
+        return resize_latency(log, mark, view_before)
+    finally:
+        if session.platform != "x11":
+            session.xdotool("mouseup", "3")
+            session.xdotool("keyup", "super")
+
+
+def toplevel_rect(session, title):
+    """(x, y, width, height) of the client area of a top-level titled title
+    on Weston's output, from the scene graph (its opaque region)."""
+    graph = session.scene_graph()
+    found = re.search(re.escape(f"top-level window '{title}' of ") + r".*?\[opaque: \((-?\d+), (-?\d+)\) -> "
+                      r"\((-?\d+), (-?\d+)\)\]", graph, re.S)
+    if not found:
+        raise harness.HarnessError(f"no top-level '{title}' in the scene graph:\n{graph}")
+    x0, y0, x1, y1 = map(int, found.groups())
+    return x0, y0, x1 - x0, y1 - y0
+
+
+def resize_latency(log, mark, view_before):
     deadline = time.monotonic() + 5
     while time.monotonic() < deadline:
         time.sleep(0.1)
         records = read_log(log)
-        resizes = [r for r in records[mark:] if r[1] == "R"]
-        if not resizes:
-            continue
-        told = resizes[-1][0]
         new_view = (view_before[0] + 40, view_before[1] + 30)
-        swap = frame_after(records, mark, told, size=new_view)
-        if swap is not None:
-            return swap - told, 0.0
+        swap = frame_after(records, mark, 0, size=new_view)
+        if swap is None:
+            continue
+        # The resize the program was told last before that frame.
+        told = [r[0] for r in records[mark:] if r[1] == "R" and r[0] <= swap]
+        if told:
+            return swap - told[-1], 0.0
     return None
 
 
@@ -263,7 +297,9 @@ def main():
             got = median(runs["program"].get(name, []))
             queue = median(runs["program"].get(name, []), 1)
             base = median(minimal.get(baseline, []))
-            text = f"{got[0]:7.1f} ({got[1]:.1f}-{got[2]:.1f}) {got[3]}" if got else "-"
+            # No frame within 5 s: nothing needed drawing (a compositor kept
+            # the picture), or, for the resize, not measured there.
+            text = f"{got[0]:7.1f} ({got[1]:.1f}-{got[2]:.1f}) {got[3]}" if got else "no frame"
             base_text = f"{base[0]:7.1f} ({base[1]:.1f}-{base[2]:.1f}) {base[3]}" if base else "-"
             goal = base[0] + PERIOD_MS if base else None
             held = "-" if not (got and goal) else ("yes" if got[0] <= goal else "NO")

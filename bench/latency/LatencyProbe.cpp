@@ -1,14 +1,16 @@
 // Preloaded into each program the latency benchmark runs (the program and the
 // minimal window alike): one line per event of interest to the file named by
 // $LATENCY_PROBE_LOG, each with the time it was seen (CLOCK_MONOTONIC, ns):
-//   K <press|release> <key> <event time, ms>   a key event reaching a window
+//   K <press|release> <key> <event time, ms> <CLOCK_REALTIME, ms>
+//                                              a key event reaching the program
 //   R <width> <height>                         a top-level window resized
 //   E <exposed> <window>                       a window exposed or unexposed
 //   C                                          the first clear of a frame
 //   S <width> <height>                         a buffer swap, at the viewport drawn
 // The event time is the input event's own time stamp, as the display server
-// gave it (the X server's and Weston's clocks are CLOCK_MONOTONIC in ms), so
-// the benchmark measures from the moment the input was made, queues included.
+// gave it, in ms of a clock of its own (the X server's is CLOCK_MONOTONIC,
+// Weston's X11 backend's CLOCK_REALTIME), so that the benchmark measures from
+// the moment the input was made, queues included.
 // The same writes in every program measured.
 #include <QCoreApplication>
 #include <QExposeEvent>
@@ -32,6 +34,14 @@
 #include <cstring>
 
 namespace {
+
+// The wall clock in ms: some compositors (Weston's X11 backend) stamp
+// their input events with it instead of CLOCK_MONOTONIC.
+long long RealtimeMs() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
 
 long long NowNs() {
     timespec ts;
@@ -87,7 +97,8 @@ protected:
             const bool press = type != QEvent::KeyRelease;
             if ((type == QEvent::ShortcutOverride || object->isWindowType()) && !key->isAutoRepeat() &&
                 !SeenAlready(press, key->key(), key->timestamp()))
-                Note("K %s %d %lu", press ? "press" : "release", key->key(), (unsigned long)key->timestamp());
+                Note("K %s %d %lu %lld", press ? "press" : "release", key->key(), (unsigned long)key->timestamp(),
+                     RealtimeMs());
             return false;
         }
         if (!object->isWindowType())
