@@ -13,9 +13,10 @@ clear) after the event that made the change reached the program, and its
 time is that frame's swap less the event's time stamp. A resize has no time
 stamp of its own: its time starts when the program is told the new size.
 
-On X11 the programs run on a private Xvfb under openbox; on Wayland on a
-private Weston nested in a private Xvfb, so that xdotool's keys reach them as
-a seat's. Each round gives each contestant a session of its own, the order
+On X11 the programs run on a private Xvfb under openbox (x11), or under
+mutter, a compositing window manager, where no expose follows an uncover
+(x11-mutter, not in the default set); on Wayland on a private Weston nested
+in a private Xvfb, so that xdotool's keys reach them as a seat's. Each round gives each contestant a session of its own, the order
 rotated; medians over the rounds.
 
     cd build && make latency_bench && ../bench/latency_bench.py [--rounds 5]
@@ -24,6 +25,7 @@ import argparse
 import os
 import re
 import statistics
+import subprocess
 import sys
 import time
 
@@ -116,9 +118,33 @@ class Contestant:
         self.name, self.binary, self.rows, self.title = name, binary, rows, title
 
 
+class MutterX11(platform_sessions.X11Session):
+    """X11 under a compositing window manager, mutter: the server keeps
+    what each window shows and sends no expose when one is uncovered."""
+
+    def __init__(self):
+        super().__init__(None, accessibility=True)  # mutter wants a session bus
+
+    def _start_servers(self):
+        super()._start_servers()
+        log = open(os.path.join(self.workdir, "mutter.log"), "wb")
+        with log:
+            # As the session's window manager: stopped with it, and the
+            # windows it manages are told by their WM_STATE.
+            self.wm = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"], env=self.env,
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        # Managing the screen, it names its check window on the root.
+        if not harness.wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                                  check=False), 20):
+            raise harness.HarnessError("mutter did not take the screen")
+
+
+
 def open_session(platform):
     if platform == "x11":
         return platform_sessions.X11Session(None, window_manager=True)
+    if platform == "x11-mutter":
+        return MutterX11()
     return platform_sessions.NestedWestonSession(None)
 
 
@@ -240,7 +266,8 @@ def run_contestant(platform, contestant, probe):
     with open_session(platform) as session:
         log = os.path.join(session.workdir, "latency.log")
         session.launch(contestant.binary, env={"LD_PRELOAD": probe, "LATENCY_PROBE_LOG": log})
-        session.wait_for_window(contestant.title, timeout=30) if platform == "x11" else None
+        if platform == "x11":
+            session.wait_for_window(contestant.title, timeout=30)
         if not harness.wait_until(lambda: any(r[1] == "S" for r in read_log(log)), 30):
             raise harness.HarnessError(f"{contestant.name} presented no frame")
         time.sleep(1.0)
