@@ -237,5 +237,9 @@ BOOL SetWindowAccessibleName(HWND hwnd, LPCSTR name) {
 
 void InstallAccessibleRoles() {
     QAccessible::installFactory(AccessibleFor);
-    g_nextUpdateHandler = QAccessible::installUpdateHandler(WatchAccessibilityUpdate);
+    // Once a process: a platform started again (each test starts its own)
+    // finds ours in place, which must not pass events on to itself.
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(WatchAccessibilityUpdate);
+    if (previous != WatchAccessibilityUpdate)
+        g_nextUpdateHandler = previous;
 }

@@ -45,13 +45,18 @@ WALK = (
     ("space", ["notification Dodecahedron, filled, still."]),
     ("Right", ["Settings push button."]),
     ("Escape", ["Dodecahedron, filled, still."]),
-    # The menu.
+    # The menu, a key at a time: a key typed before the menu shows goes
+    # elsewhere.
     ("F10", ["Gyrolith."]),
-    ("Down", ["Tetrahedron."]),
-    ("Escape Escape", ["Dodecahedron, filled, still."]),
+    ("Down", ["Tetrahedron"]),
+    ("Escape", ["Gyrolith."]),
+    ("Escape", ["Dodecahedron, filled, still."]),
     # A solid chosen from the menu: the view, read as the keyboard comes back
     # to it, says the change.
-    ("F10 Down Down Return", ["Hexahedron, filled, still."]),
+    ("F10", ["Gyrolith."]),
+    ("Down", ["Tetrahedron"]),
+    ("Down", ["Hexahedron"]),
+    ("Return", ["Hexahedron, filled, still."]),
     # Settings with a bad value and its message box, then Cancel.
     ("ctrl+p", ["Settings dialog.", "OK push button."]),
     ("Tab Tab Tab", ["Distance to the camera"]),
@@ -69,8 +74,11 @@ WALK = (
     ("space", ["Settings dialog."]),
     ("Tab Tab space Return", ["Hexahedron, filled, still."]),
     # About: read whole as it opens.
-    ("F10 Down Up Return", ["About Gyrolith dialog Gyrolith Version 1.0 A spinning regular solid in OpenGL "
-                            "Authors: A. Ferrand, M. Okafor, L. Varga, S. Lindqvist, Graphics group"]),
+    ("F10", ["Gyrolith."]),
+    ("Down", ["Tetrahedron"]),
+    ("Up", ["About."]),
+    ("Return", ["About Gyrolith dialog Gyrolith Version 1.0 A spinning regular solid in OpenGL "
+                "Authors: A. Ferrand, M. Okafor, L. Varga, S. Lindqvist, Graphics group"]),
     ("Escape", ["Hexahedron, filled, still."]),
 )
 
