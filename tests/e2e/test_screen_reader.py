@@ -139,6 +139,22 @@ class Orca:
             time.sleep(0.1)
 
 
+def _with_screen_reader_suppressions(workdir):
+    """The environment that adds lsan-screen-reader.supp to the leak
+    suppressions LSAN_OPTIONS names (a sanitized build's run); nothing
+    otherwise."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    named = re.search(r"(?:^|:)suppressions=([^:]+)", options)
+    if not named:
+        return {}
+    combined = os.path.join(workdir, "lsan.supp")
+    with open(combined, "w") as out:
+        for path in (named.group(1), os.path.join(harness.HERE, "lsan-screen-reader.supp")):
+            with open(path) as f:
+                out.write(f.read() + "\n")
+    return {"LSAN_OPTIONS": options.replace(named.group(0), named.group(0).replace(named.group(1), combined))}
+
+
 def _in_order(phrases, spoken):
     """Whether the phrases were said in this order (one utterance may hold
     several)."""
@@ -168,7 +184,7 @@ class ScreenReaderTest(unittest.TestCase):
                 orca = Orca(s)
                 try:
                     orca.said_since(["Screen reader on."])
-                    s.launch(self.binary)
+                    s.launch(self.binary, env=_with_screen_reader_suppressions(s.workdir))
                     s.main_window(timeout=30)
                     self.assertTrue(_in_order(["Gyrolith frame", VIEW_AT_START], orca.said_since([VIEW_AT_START])))
                     failures = []
