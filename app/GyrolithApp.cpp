@@ -8,15 +8,15 @@
 
 CGyrolithApp theApp;
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithApp, CWinApp)
+    // clang-format off
     Command(ID_APP_ABOUT, &CGyrolithApp::OnAppAbout),
     Command(ID_FILE_NEW, &CWinApp::OnFileNew),
     Command(ID_FILE_OPEN, &CWinApp::OnFileOpen),
-GYROLITH_END_MESSAGE_MAP(CWinApp)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWinApp)
 
-    BOOL CGyrolithApp::InitInstance() {
+BOOL CGyrolithApp::InitInstance() {
     Enable3dControlsStatic();
     LoadStdProfileSettings(4);
 

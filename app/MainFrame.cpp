@@ -6,17 +6,17 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CMainFrame, CFrameWnd, true)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    // clang-format off
     WmCreate(&CMainFrame::OnCreate),
     WmPaletteChanged(&CMainFrame::OnPaletteChanged),
     WmQueryNewPalette(&CMainFrame::OnQueryNewPalette),
     Command(ID_ABOUT, &CMainFrame::OnAbout),
-GYROLITH_END_MESSAGE_MAP(CFrameWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CFrameWnd)
 
-    namespace {
-    const UINT kButtons[] = {ID_SPIN_START, ID_SPIN_STOP, ID_SETTINGS};
+namespace {
+const UINT kButtons[] = {ID_SPIN_START, ID_SPIN_STOP, ID_SETTINGS};
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -5,8 +5,8 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithDoc, CDocument, true)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithDoc, CDocument)
+    // clang-format off
     Command(ID_SOLID_TETRAHEDRON, &CGyrolithDoc::OnSolidTetrahedron),
     Command(ID_SOLID_HEXAHEDRON, &CGyrolithDoc::OnSolidHexahedron),
     Command(ID_SOLID_OCTAHEDRON, &CGyrolithDoc::OnSolidOctahedron),
@@ -18,10 +18,10 @@ GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithDoc, CDocument)
     UpdateCommandUI(ID_SOLID_OCTAHEDRON, &CGyrolithDoc::OnUpdateSolidOctahedron),
     UpdateCommandUI(ID_SOLID_DODECAHEDRON, &CGyrolithDoc::OnUpdateSolidDodecahedron),
     UpdateCommandUI(ID_SOLID_ICOSAHEDRON, &CGyrolithDoc::OnUpdateSolidIcosahedron),
-GYROLITH_END_MESSAGE_MAP(CDocument)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CDocument)
 
-    CGyrolithDoc::CGyrolithDoc()
+CGyrolithDoc::CGyrolithDoc()
     : m_nSolid(1), m_nDirection(0), m_nAxis(0), m_fAxisDistance(10.0f), m_fCameraDistance(50.0f), m_bWired(false) {}
 
 CGyrolithDoc::~CGyrolithDoc() = default;

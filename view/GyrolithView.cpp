@@ -9,8 +9,8 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CGyrolithView, CView, true)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithView, CView)
+    // clang-format off
     Command(ID_SPIN_START, &CGyrolithView::OnSpinStart),
     UpdateCommandUI(ID_SPIN_START, &CGyrolithView::OnUpdateSpinStart),
     WmCreate(&CGyrolithView::OnCreate),
@@ -19,44 +19,28 @@ GYROLITH_BEGIN_MESSAGE_MAP(CGyrolithView, CView)
     WmTimer(&CGyrolithView::OnTimer),
     WmEraseBkgnd(&CGyrolithView::OnEraseBkgnd),
     Command(ID_SPIN_STOP, &CGyrolithView::OnSpinStop),
-GYROLITH_END_MESSAGE_MAP(CView)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CView)
 
-    BOOL CGyrolithView::s_bRendering = FALSE;
+BOOL CGyrolithView::s_bRendering = FALSE;
 
 namespace {
 
 constexpr UINT kSpinTimer = 1;
 constexpr UINT kSpinPeriodMs = 15;
 
+// clang-format off
 const PIXELFORMATDESCRIPTOR kPixelFormat = {
-    40,                                                          // nSize
-    1,                                                           // nVersion
+    40, 1,                                                       // nSize, nVersion
     PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,  // dwFlags
-    PFD_TYPE_RGBA,                                               // iPixelType
-    24,                                                          // cColorBits
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,  // channel bits and shifts
-    0,
-    0,
-    0,
-    0,
-    0,               // accumulation buffer
-    32,              // cDepthBits
-    0,               // cStencilBits
-    0,               // cAuxBuffers
-    PFD_MAIN_PLANE,  // iLayerType
-    0,               // bReserved
-    0,
-    0,
-    0,  // layer, visible and damage masks
+    PFD_TYPE_RGBA, 24,                                           // iPixelType, cColorBits
+    0, 0, 0, 0, 0, 0, 0, 0,                                      // red, green, blue, alpha: bits and shift each
+    0, 0, 0, 0, 0,                                               // accumulation buffer: all, red, green, blue, alpha
+    32, 0, 0,                                                    // cDepthBits, cStencilBits, cAuxBuffers
+    PFD_MAIN_PLANE, 0,                                           // iLayerType, bReserved
+    0, 0, 0,                                                     // layer, visible and damage masks
 };
+// clang-format on
 
 const GLfloat kEmission[] = {0.1f, 0.1f, 0.1f, 0.1f};
 const GLfloat kSpecular[] = {0.0001f, 0.0001f, 0.0001f, 0.0001f};

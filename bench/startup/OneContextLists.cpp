@@ -2,6 +2,7 @@
 // process, so the shape kit's lists are kept in one plain table here rather
 // than by the program's OpenGL layer.
 #include "platform/opengl/ContextLists.h"
+#include "platform/opengl/Contexts.h"
 
 #include <map>
 

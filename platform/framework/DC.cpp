@@ -2,7 +2,9 @@
 
 #include "platform/framework/Palette.h"
 #include "platform/framework/Wnd.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Gdi.h"
+#include "platform/windowing/Paint.h"
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground) {
     HPALETTE previous = ::SelectPalette(m_hDC, pPalette ? pPalette->GetSafeHandle() : nullptr, bForceBackground);

@@ -3,6 +3,9 @@
 #include "platform/framework/DataExchangeText.h"
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Windows.h"
 
 namespace {
 

@@ -7,16 +7,15 @@
 
 #include <vector>
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    // clang-format off
     WmInitDialog(&CDialog::OnInitDialog),
     Command(IDOK, &CDialog::OnOK),
     Command(IDCANCEL, &CDialog::OnCancel),
-GYROLITH_END_MESSAGE_MAP(CWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWnd)
 
-    CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() = default;
 

@@ -5,6 +5,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/Windowing.h"
+#include "platform/windowing/Windows.h"
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)

@@ -7,6 +7,7 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,13 +32,13 @@ std::string SaveErrorMessage(const std::string& path, const AtomicWriteFailure& 
 }
 }  // namespace
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    // clang-format off
     Command(ID_FILE_SAVE, &CDocument::OnFileSave),
-GYROLITH_END_MESSAGE_MAP(CCmdTarget)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CCmdTarget)
 
-    CDocument::~CDocument() {
+CDocument::~CDocument() {
     for (CView* view : m_viewList)
         view->m_pDocument = nullptr;
     if (m_pDocTemplate)
@@ -48,7 +49,6 @@ BOOL CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
     m_bPathOpenedOnly = FALSE;
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -62,7 +62,6 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
     DeleteContents();
     CArchive archive(CArchive::load);
     Serialize(archive);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -75,7 +74,6 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
         AfxMessageBox(SaveErrorMessage(path, failure).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

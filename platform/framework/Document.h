@@ -24,8 +24,6 @@ public:
     virtual void DeleteContents() {}
     virtual void Serialize(CArchive& ar);
     virtual BOOL SaveModified();
-    virtual BOOL IsModified() { return m_bModified; }
-    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
     void AddView(CView* pView);
@@ -59,6 +57,5 @@ protected:
     // The path came from Open and nothing was saved there: saving asks for a
     // name, so that a file that was only opened is never overwritten.
     BOOL m_bPathOpenedOnly = FALSE;
-    BOOL m_bModified = FALSE;
     std::list<CView*> m_viewList;
 };

@@ -5,5 +5,4 @@
 class CEdit : public CWnd {
 public:
     void LimitText(int nChars = 0);
-    void SetSel(int nStart, int nEnd);
 };

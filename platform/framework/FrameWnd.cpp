@@ -10,23 +10,25 @@
 #include "platform/windowing/Menus.h"
 #include "platform/windowing/ToolBars.h"
 #include "platform/windowing/WindowIcons.h"
+#include "platform/windowing/WindowPlacement.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CFrameWnd, CWnd, true)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    // clang-format off
     WmCreate(&CFrameWnd::OnCreate),
     WmClose(&CFrameWnd::OnClose),
     WmDestroy(&CFrameWnd::OnDestroy),
     WmInitMenuPopup(&CFrameWnd::OnInitMenuPopup),
     WmPaletteChanged(&CFrameWnd::OnPaletteChanged),
     WmQueryNewPalette(&CFrameWnd::OnQueryNewPalette),
-GYROLITH_END_MESSAGE_MAP(CWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWnd)
 
-    CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 

@@ -11,8 +11,8 @@ const CRuntimeClass* CView::ThisClass() {
 }
 const CRuntimeClass* CView::GetRuntimeClass() const { return ThisClass(); }
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CView, CWnd)
+    // clang-format off
     WmCreate(&CView::OnCreate),
     WmPaint(&CView::OnPaint),
     // A view without panes to switch between keeps these disabled.
@@ -20,10 +20,10 @@ GYROLITH_BEGIN_MESSAGE_MAP(CView, CWnd)
     Command(ID_NEXT_PANE, &CView::OnNextPaneCmd),
     UpdateCommandUI(ID_PREV_PANE, &CView::OnUpdateNextPaneMenu),
     Command(ID_PREV_PANE, &CView::OnNextPaneCmd),
-GYROLITH_END_MESSAGE_MAP(CWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWnd)
 
-    CView::~CView() {
+CView::~CView() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }

@@ -5,8 +5,13 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/FileDialogs.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowIcons.h"
+#include "platform/windowing/Windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +21,8 @@ namespace {
 CWinApp* g_app = nullptr;
 }  // namespace
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
-// clang-format on
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName) {
@@ -211,7 +214,7 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "no application object\n");
         return 1;
     }
-    // The toolkit's options (-display, -style, --platform, ...) are its
+    // Qt's options (-display, -style, --platform, ...) are its
     // own: the framework never reads them, nor the values they take.
     const std::vector<std::string> arguments =
         SplitToolkitArguments(std::vector<std::string>(argv, argv + argc)).program;
@@ -257,7 +260,7 @@ int AfxWinMain(int argc, char** argv) {
     }
     if (!app->InitApplication())
         return 1;
-    // A display that goes away ends the process from inside the toolkit:
+    // A display that goes away ends the process from inside Qt:
     // the session's recent files are written on the way out all the same.
     SetDisplayLostHandler([app] { app->SaveStdProfileSettings(); });
     int status;

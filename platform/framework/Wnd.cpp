@@ -4,7 +4,13 @@
 #include "platform/framework/DC.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Timers.h"
+#include "platform/windowing/Windows.h"
 
 #include <cstdio>
 #include <exception>
@@ -12,10 +18,8 @@
 
 GYROLITH_IMPLEMENT_RUNTIME_CLASS(CWnd, CCmdTarget, false)
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 GYROLITH_END_MESSAGE_MAP(CCmdTarget)
-// clang-format on
 
 CWnd::~CWnd() {
     // A handler may destroy its own window; the WindowProc that called it
@@ -225,7 +229,6 @@ void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) { return ::RedrawWindow(m_hWnd, rect, region, flags); }
 BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }

@@ -2,7 +2,12 @@
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/Rect.h"
 #include "platform/windowing/Accessibility.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/MessageBoxes.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/Windowing.h"
+#include "platform/windowing/Windows.h"
 
 // A window: the object side of a window handle. Messages reach it through
 // WindowProc and its message map; what no entry handles gets the default.
@@ -53,7 +58,6 @@ public:
     BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN region = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
-    BOOL EnableWindow(BOOL bEnable = TRUE);
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
     BOOL KillTimer(UINT_PTR nIDEvent);
     // A null caption shows the application's name.

@@ -13,8 +13,3 @@ struct ContextListKey {
     std::uint64_t b;
     auto operator<=>(const ContextListKey&) const = default;
 };
-
-// The list kept under `key` in the current context, or 0.
-GLuint FindContextList(const ContextListKey& key);
-// Keeps `list` under `key` in the current context; false with no current context.
-bool KeepContextList(const ContextListKey& key, GLuint list);

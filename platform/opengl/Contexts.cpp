@@ -1,7 +1,12 @@
 // Rendering contexts: creating and deleting them, the current binding, the
 // buffer swap, and the display lists each context keeps.
+#include "platform/opengl/Contexts.h"
+
+#include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
+#include "platform/opengl/PixelFormats.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QOffscreenSurface>
@@ -23,7 +28,7 @@ RenderingContext* ContextOf(HGLRC handle) {
 // takes the size anew in the first frame after each present: see the
 // window system's surface schedule). GLX keeps its drawable while the
 // context stays current, so there the context is bound to a spare surface
-// for a moment; on EGL a spare surface of the toolkit's would be a window of
+// for a moment; on EGL a spare surface of Qt's would be a window of
 // its own, and releasing is enough.
 namespace {
 QOffscreenSurface* SpareSurface(OpenGLSystem::State& system, QOpenGLContext* context) {
@@ -124,18 +129,14 @@ BOOL wglDeleteContext(HGLRC handle) {
 BOOL SwapBuffers(HDC hdc) {
     OpenGLSystem::State* system = LiveOpenGLSystem();
     RenderingContext* current = system ? ContextOf(system->current) : nullptr;
-    QWindow* surface = GetNativeSurface(WindowFromDC(hdc));
-    if (!current || !surface || system->currentDC != hdc || !surface->isVisible() || !surface->isExposed())
+    const HWND view = WindowFromDC(hdc);
+    QWindow* surface = GetNativeSurface(view);
+    if (!current || !surface || system->currentDC != hdc || !SurfaceMayPresent(view))
         return FALSE;
     current->context->swapBuffers(surface);
-    SurfacePresented(WindowFromDC(hdc));
+    SurfacePresented(view);
     ++system->framesPresented;
     return TRUE;
-}
-
-unsigned long FramesPresented() {
-    OpenGLSystem::State* system = LiveOpenGLSystem();
-    return system ? system->framesPresented : 0;
 }
 
 GLuint FindContextList(const ContextListKey& key) {

@@ -1,8 +1,10 @@
-// The EGL configurations of the toolkit's display as pixel formats, on
+// The EGL configurations of Qt's display as pixel formats, on
 // Wayland: those that draw to a window with desktop OpenGL in RGB, in EGL's
 // order. EGL has no channel masks; the shifts are those of the packed
 // alpha-red-green-blue layout that Wayland's buffers use, as an X visual of
 // the same sizes has them.
+#include "platform/opengl/EglPixelFormats.h"
+
 #include "platform/opengl/PixelFormatDisplay.h"
 
 #include <QGuiApplication>

@@ -6,6 +6,8 @@
 // configuration of the display (it checks the handle first), so the sets of
 // configurations are found with glXChooseFBConfig, one call each, and single
 // attributes are read only of the configurations that can match.
+#include "platform/opengl/GlxPixelFormats.h"
+
 #include "platform/opengl/PixelFormatDisplay.h"
 
 #include <QGuiApplication>

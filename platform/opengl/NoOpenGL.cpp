@@ -4,7 +4,10 @@
 // driver's own loader says what it tried, and after a failed mapping it
 // goes on to folders where the driver is not and names the last of those
 // instead; here the driver is looked for where the loader looks, and tried.
+#include "platform/opengl/NoOpenGL.h"
+
 #include "platform/opengl/OpenGLState.h"
+#include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/Windowing.h"
 
 #include <QGuiApplication>

@@ -1,13 +1,12 @@
 #pragma once
-// Pixel formats, rendering contexts and buffer swap, in the names the
-// program's code uses.
+// OpenGL for the program's code: the GL headers, and the pixel format
+// descriptor with its flags. The calls are in PixelFormats.h (choosing and
+// setting a format) and Contexts.h (rendering contexts, the current binding,
+// the buffer swap).
 #include "platform/windowing/WinTypes.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-#include <memory>
-#include <vector>
 
 struct PIXELFORMATDESCRIPTOR {
     WORD nSize;
@@ -53,21 +52,3 @@ constexpr DWORD PFD_STEREO_DONTCARE = 0x80000000;
 constexpr BYTE PFD_TYPE_RGBA = 0;
 constexpr BYTE PFD_TYPE_COLORINDEX = 1;
 constexpr BYTE PFD_MAIN_PLANE = 0;
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request);
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request);
-int GetPixelFormat(HDC hdc);
-// Fills `descriptor` (when given) and returns the number of formats.
-int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor);
-BOOL SwapBuffers(HDC hdc);
-// How many frames SwapBuffers has presented, for tests and benchmarks.
-unsigned long FramesPresented();
-
-HGLRC wglCreateContext(HDC hdc);
-BOOL wglMakeCurrent(HDC hdc, HGLRC context);
-HGLRC wglGetCurrentContext();
-HDC wglGetCurrentDC();
-BOOL wglDeleteContext(HGLRC context);
-
-// The display whose formats these calls list, and how to replace it.
-#include "platform/opengl/PixelFormatDisplay.h"

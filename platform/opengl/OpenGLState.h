@@ -3,6 +3,7 @@
 #include "platform/opengl/ContextLists.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/opengl/OpenGLSystem.h"
+#include "platform/opengl/PixelFormatDisplay.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QObject>
@@ -52,9 +53,3 @@ struct OpenGLSystem::State {
 };
 
 OpenGLSystem::State* LiveOpenGLSystem();
-RenderingContext* ContextOf(HGLRC handle);
-const PIXELFORMATDESCRIPTOR* FormatAt(int index);
-// Says once, on stderr, why the display gives no OpenGL: no GLX on the X
-// display, no driver to be found or loaded (out of memory among the
-// reasons), or a driver that made no context.
-void ReportNoOpenGL();

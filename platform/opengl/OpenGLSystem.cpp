@@ -1,4 +1,5 @@
 // The owner of the OpenGL layer's state, and its teardown.
+#include "platform/opengl/Contexts.h"
 #include "platform/opengl/OpenGLState.h"
 
 #include <cassert>

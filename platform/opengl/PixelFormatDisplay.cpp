@@ -1,4 +1,6 @@
 #include "platform/opengl/PixelFormatDisplay.h"
+#include "platform/opengl/EglPixelFormats.h"
+#include "platform/opengl/GlxPixelFormats.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <cstdlib>

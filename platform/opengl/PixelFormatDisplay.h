@@ -53,12 +53,7 @@ int BestCandidate(const std::vector<NumberedFormat>& candidates, const PIXELFORM
 // Every format of the display, described one by one.
 std::vector<PIXELFORMATDESCRIPTOR> ListAllFormats(PixelFormatDisplay& display);
 
-std::unique_ptr<PixelFormatDisplay> MakeGlxDisplay();
-std::unique_ptr<PixelFormatDisplay> MakeEglDisplay();
-// The display of the platform the toolkit runs on: EGL on Wayland, else GLX.
+// The display of the platform Qt runs on: EGL on Wayland, else GLX.
 std::unique_ptr<PixelFormatDisplay> MakePlatformDisplay();
-// Replaces the display the layer asks; returns the one it replaced.
-std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display);
-PixelFormatDisplay& CurrentPixelFormatDisplay();
 // The best match among listed formats by the system's rules, 1-based, or 0.
 int MatchPixelFormat(const std::vector<PIXELFORMATDESCRIPTOR>& formats, const PIXELFORMATDESCRIPTOR& request);

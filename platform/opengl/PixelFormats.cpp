@@ -1,6 +1,10 @@
 // Pixel formats: the formats the display offers, the match by the system's
 // rules, and a window's one format for good.
+#include "platform/opengl/PixelFormats.h"
+
+#include "platform/opengl/NoOpenGL.h"
 #include "platform/opengl/OpenGLState.h"
+#include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
 #include <QGuiApplication>
@@ -51,18 +55,6 @@ int FormatCount() {
     return *count;
 }
 }  // namespace
-
-std::unique_ptr<PixelFormatDisplay> SetPixelFormatDisplay(std::unique_ptr<PixelFormatDisplay> display) {
-    OpenGLSystem::State* system = LiveOpenGLSystem();
-    if (!system)
-        return display;
-    auto previous = std::move(system->display);
-    system->display = std::move(display);
-    system->platformDisplay = false;
-    // A new display may well sit at the old one's address: forget what it said.
-    system->formats = {};
-    return previous;
-}
 
 PixelFormatDisplay& CurrentPixelFormatDisplay() {
     OpenGLSystem::State* system = LiveOpenGLSystem();

@@ -5,8 +5,9 @@
 #include <optional>
 
 // Sets LP_NUM_THREADS for the largest view the screens can hold and the
-// cores the process may run on (its affinity), unless the user has set it. Call once the toolkit knows its screens and
-// before anything loads the GL driver (listing pixel formats, making a context, on Wayland the toolkit's EGL display).
+// cores the process may run on (its affinity), unless the user has set it.
+// Call once Qt knows its screens and before anything loads the GL driver
+// (listing pixel formats, making a context, on Wayland Qt's EGL display).
 void ChooseSoftwareRasterizerThreads();
 
 // The thread count for a view of `pixels` device pixels drawn on `cores`

@@ -1,6 +1,7 @@
 #include "platform/shapes/AuxShapes.h"
 
 #include "platform/opengl/ContextLists.h"
+#include "platform/opengl/Contexts.h"
 
 #include <bit>
 #include <cstdint>

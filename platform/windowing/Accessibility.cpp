@@ -1,5 +1,7 @@
 #include "platform/windowing/Accessibility.h"
 
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/WindowPart.h"
 #include "platform/windowing/WindowRecord.h"
 
 #include <QAccessible>
@@ -210,7 +212,8 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
         return new QAccessibleWidget(widget, QAccessible::Notification);
     // The view: a moving picture. AT-SPI has an animation role, and Orca
     // reads a view of that role by its name.
-    if (const WindowRecord* record = RecordOf(HandleForWidget(widget)); record && record->kind == WindowKind::View)
+    if (const WindowRecord* record = RecordOf(HandleForWidget(widget));
+        record && record->part->Kind() == WindowKind::View)
         return new QAccessibleWidget(widget, QAccessible::Animation);
     return nullptr;
 }

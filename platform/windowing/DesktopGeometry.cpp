@@ -1,4 +1,4 @@
-// Where windows may go, as the toolkit and the window manager say.
+// Where windows may go, as Qt and the X window manager say.
 #include "platform/windowing/DesktopGeometry.h"
 
 #include <QGuiApplication>

@@ -69,8 +69,3 @@ HWND GetDlgItem(HWND dialog, int id);
 std::vector<HWND> GetRadioGroup(HWND dialog, int firstId);
 // Sends a control's messages to `sink` from now on.
 void SubclassControl(HWND control, MessageSink* sink);
-
-// For the window manager: the text and messages of control windows.
-bool SetControlText(HWND control, const std::string& text);
-bool GetControlText(HWND control, std::string& text);
-LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,10 +1,12 @@
 // Messages: sent ones are calls to the window's sink, posted ones go through
-// the toolkit's event queue to the window's receiver; what no sink handles
-// gets the default.
-#include "platform/windowing/Dialogs.h"
+// Qt's event queue to the window's receiver; what no sink handles gets the
+// default, or the kind's own where it has one (a control's).
+#include "platform/windowing/Dispatch.h"
+
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/Paint.h"
 #include "platform/windowing/PostedEvents.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/View.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 
@@ -26,9 +28,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = RecordOf(hwnd);
-    if (record && record->kind == WindowKind::Control)
-        return ControlProc(hwnd, message, wParam, lParam);
+    if (WindowRecord* record = RecordOf(hwnd))
+        if (LRESULT result = 0; record->part->DefaultMessage(*record, message, wParam, lParam, result))
+            return result;
     switch (message) {
     case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
     case WM_ERASEBKGND: return 1;
@@ -46,10 +48,6 @@ void SendSizeMessage(HWND hwnd) {
     if (rc.right == record->lastSize.cx && rc.bottom == record->lastSize.cy)
         return;
     record->lastSize = {rc.right, rc.bottom};
-    // Views redraw whole when their size changes, as a window class with
-    // horizontal and vertical redraw does: the new size is invalid before
-    // the window hears of it.
-    if (record->kind == WindowKind::View)
-        NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::Resized);
+    record->part->Sized(*record);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(rc.right), WORD(rc.bottom)));
 }

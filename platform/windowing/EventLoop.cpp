@@ -38,10 +38,3 @@ void SetIdleHandler(std::function<void()> handler) {
     if (WindowSystem::State* system = LiveWindowSystem())
         system->idleHandler = std::move(handler);
 }
-
-void PumpPendingMessages() {
-    if (!IsPlatformReady())
-        return;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}

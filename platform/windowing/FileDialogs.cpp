@@ -1,6 +1,8 @@
 #include "platform/windowing/FileDialogs.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -11,7 +13,7 @@
 bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
     if (!IsPlatformReady())
         return false;
-    // The toolkit's dialog keeps its history, places and last folder in a settings file
+    // Qt's dialog keeps its history, places and last folder in a settings file
     // (QtProject.conf) of its own; the program keeps nothing but its profile. Under
     // /dev/null no file can be made, so the dialog reads none and writes none.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");

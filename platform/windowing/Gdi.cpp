@@ -2,7 +2,10 @@
 // the display's hardware palette.
 #include "platform/windowing/Gdi.h"
 
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 
@@ -173,16 +176,4 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entr
     for (UINT i = start; i < kSystemEntries && copied < count; ++i, ++copied)
         entries[copied] = model->system[i];
     return copied;
-}
-
-void SetPaletteIndexedDisplay(bool indexed) {
-    if (PaletteModel* model = Palettes()) {
-        model->indexed = indexed;
-        model->ResetSystem();
-    }
-}
-
-bool IsPaletteIndexedDisplay() {
-    PaletteModel* model = Palettes();
-    return model && model->indexed;
 }

@@ -30,10 +30,3 @@ UINT RealizePalette(HDC hdc);
 HPALETTE GetCurrentPalette(HDC hdc);
 // Copies entries of the display's hardware palette; 0 on a true-colour display.
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
-
-// Whether the display shows colour through a 256-entry hardware palette.
-// X servers today are true-colour; tests switch this on to stand in for a
-// palette-indexed display. Switching resets the system palette to its
-// twenty static colours.
-void SetPaletteIndexedDisplay(bool indexed);
-bool IsPaletteIndexedDisplay();

@@ -1,8 +1,8 @@
 // Window handles: the table of live records and the lookups every entry
 // point goes through.
+#include "platform/windowing/HandleTable.h"
+
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/WindowWidgets.h"
-#include "platform/windowing/windows/View.h"
 
 HWND HandleTable::Add(std::unique_ptr<WindowRecord> record) {
     WindowRecord* added = record.get();
@@ -25,17 +25,13 @@ DWORD StyleOf(HWND hwnd) {
     return record ? record->style : 0;
 }
 
-// A window's device context has the window's number.
-WindowRecord* RecordOfDC(HDC hdc) { return RecordOf(reinterpret_cast<HWND>(hdc)); }
-
-HDC DCOf(HWND hwnd) { return reinterpret_cast<HDC>(hwnd); }
-
-WindowRecord* NewRecord(WindowKind kind, HWND parent, UINT id, DWORD style, std::string text, MessageSink* sink) {
+WindowRecord* NewRecord(std::unique_ptr<WindowPart> part, HWND parent, UINT id, DWORD style, std::string text,
+                        MessageSink* sink) {
     WindowSystem::State* system = LiveWindowSystem();
     if (!system)
         return nullptr;
     auto record = std::make_unique<WindowRecord>();
-    record->kind = kind;
+    record->part = std::move(part);
     record->parent = parent;
     record->id = id;
     record->style = style;
@@ -69,46 +65,7 @@ HWND HandleForWidget(const QWidget* widget) {
     return nullptr;
 }
 
-qreal DevicePixelRatio(WindowRecord& record) {
-    if (ViewPart* view = PartOf<ViewPart>(&record); view && view->surface)
-        return view->surface->devicePixelRatio();
-    if (record.widget)
-        return record.widget->devicePixelRatioF();
-    return 1.0;
-}
-
 QWidget* MainWidgetOf(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     return record && record->widget ? record->widget->window() : nullptr;
-}
-
-BOOL IsWindow(HWND hwnd) { return RecordOf(hwnd) != nullptr; }
-
-MessageSink* GetWindowSink(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->sink : nullptr;
-}
-
-void DetachWindowSink(HWND hwnd) {
-    if (WindowRecord* record = RecordOf(hwnd))
-        record->sink = nullptr;
-}
-
-HWND GetParent(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->parent : nullptr;
-}
-
-UINT GetDlgCtrlID(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? record->id : 0;
-}
-
-QWidget* GetWindowWidget(HWND hwnd) { return WidgetOf(hwnd); }
-
-HWND WindowFromWidget(const QWidget* widget) { return HandleForWidget(widget); }
-
-PendingPaint GetPendingPaint(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    return record ? PendingPaint{record->updatePending, record->erasePending} : PendingPaint{};
 }

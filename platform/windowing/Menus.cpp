@@ -1,9 +1,9 @@
 // Menus and accelerator tables, each behind a handle of its own kind.
 #include "platform/windowing/Menus.h"
 
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/Frame.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -163,29 +163,17 @@ BOOL DestroyMenu(HMENU menu) {
 
 BOOL SetMenu(HWND frame, HMENU menu) {
     WindowRecord* record = RecordOf(frame);
-    FramePart* part = PartOf<FramePart>(record);
-    if (!part)
-        return FALSE;
-    auto* window = qobject_cast<QMainWindow*>(record->widget.data());
-    if (!window)
-        return FALSE;
-    QMenuBar* bar = CreateMenuBar(window);
-    // A menu bar of the window itself, on every desktop.
-    bar->setNativeMenuBar(false);
-    if (MenuObject* object = MenuOf(menu))
-        AddItems(bar, object, frame);
-    window->setMenuBar(bar);
-    if (!std::exchange(part->menuKeysWatched, true))
-        WatchMenuBarKeys(window);
-    if (part->menu && part->menu != menu)
-        DestroyMenu(part->menu);
-    part->menu = menu;
-    return TRUE;
+    return record && record->part->TakeMenu(*record, menu) ? TRUE : FALSE;
 }
 
 HMENU GetMenu(HWND frame) {
-    FramePart* part = PartOf<FramePart>(frame);
-    return part ? part->menu : nullptr;
+    WindowRecord* record = RecordOf(frame);
+    return record ? record->part->Menu() : nullptr;
+}
+
+void AddMenuBarItems(QMenuBar* bar, HMENU menu, HWND frame) {
+    if (MenuObject* object = MenuOf(menu))
+        AddItems(bar, object, frame);
 }
 
 int GetMenuItemCount(HMENU handle) {
@@ -248,9 +236,8 @@ BOOL DestroyAcceleratorTable(HACCEL handle) {
 
 BOOL SetWindowAccelerators(HWND frame, HACCEL handle) {
     WindowRecord* record = RecordOf(frame);
-    FramePart* part = PartOf<FramePart>(record);
     AcceleratorTable* table = TableOf(handle);
-    if (!part || !record->widget || !table)
+    if (!record || !record->widget || !table || !record->part->TakeAccelerators(*record, handle))
         return FALSE;
     for (const ACCEL& entry : table->entries) {
         const int key = QtKeyFor(entry.key);
@@ -274,8 +261,5 @@ BOOL SetWindowAccelerators(HWND frame, HACCEL handle) {
                          [frame, command] { SendMessage(frame, WM_COMMAND, command, 1); });
         table->shortcuts.emplace_back(shortcut);
     }
-    if (part->accelerators && part->accelerators != handle)
-        DestroyAcceleratorTable(part->accelerators);
-    part->accelerators = handle;
     return TRUE;
 }

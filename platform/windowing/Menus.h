@@ -35,3 +35,8 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // Binds the table to a frame: its keys become WM_COMMAND messages to the
 // frame whether the focus is on the frame or on one of its children.
 BOOL SetWindowAccelerators(HWND frame, HACCEL table);
+
+// For a window kind with a menu bar: the menu's items on the bar, each
+// sending its command to `frame`.
+class QMenuBar;
+void AddMenuBarItems(QMenuBar* bar, HMENU menu, HWND frame);

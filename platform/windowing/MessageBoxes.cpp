@@ -1,5 +1,9 @@
 // Message boxes, owned by the window they are about.
+#include "platform/windowing/EventLoop.h"
+#include "platform/windowing/ModalFrames.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QMessageBox>
 #include <QPointer>

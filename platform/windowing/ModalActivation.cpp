@@ -3,12 +3,13 @@
 // of the program's windows had the keyboard, must not leave the keyboard with
 // the window it blocks. The request goes with the time of the user's last
 // input, so a window manager that guards against focus stealing grants it.
-// When it is hidden, the view below it waits for the expose of what it
-// covered before painting (windows/SurfaceSchedule.h).
+// When it is hidden, its owner hears of it: a view below it waits for the
+// expose of what it covered before painting (windows/SurfaceSchedule.h).
+#include "platform/windowing/ModalActivation.h"
+
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/View.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,7 +27,7 @@ namespace {
 // Centres a modal window over its owner, outer frame over outer frame, as
 // the desktop shows them, just before the window is first mapped: its size
 // is final then (a message box sizes itself as it is shown) and the window
-// manager places it where it is asked to. The toolkit's own placement puts
+// manager places it where it is asked to. Qt's own placement puts
 // the frame's corner where the window's client area goes, a title bar too
 // high. A compositor places its windows itself.
 void CentreOverOwner(QWidget* window) {
@@ -74,8 +75,9 @@ protected:
         // Hidden before it is unmapped: the expose of what it covered comes later.
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && widget->isModal())
-                NoteModalClosing(widget);
+            if (widget->isWindow() && widget->isModal() && widget->parentWidget())
+                if (WindowRecord* owner = RecordOf(HandleForWidget(widget->parentWidget()->window())))
+                    owner->part->ModalClosing(*owner, widget);
         }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);

@@ -3,7 +3,10 @@
 // window manager reads (on Wayland, in a caption of the window's own). A
 // manager that offers minimizing anyway (some do for every dialog) finds
 // the request refused: the window comes straight back.
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/ModalFrames.h"
+
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/OwnCaptions.h"
 
 #include <QEvent>
 #include <QObject>
@@ -40,7 +43,7 @@ void ApplyModalFrame(QWidget* window, DWORD style) {
     if (style & WS_MAXIMIZEBOX)
         flags |= Qt::WindowMaximizeButtonHint;
     if (DrawsOwnCaption()) {
-        // The toolkit drops a frameless hint given beside caption hints.
+        // Qt drops a frameless hint given beside caption hints.
         window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
         MakeOwnCaption(window, flags);
     } else {

@@ -1,19 +1,22 @@
 // A caption of the window's own, on Wayland, for the windows whose frame
-// leaves out boxes. The toolkit's decorations there draw a minimize, a
+// leaves out boxes. The decorations of Qt's Wayland plugin there draw a minimize, a
 // maximize and a close box on every window whatever its hints say, at a
 // fixed width: a dialog fixed in size was offered maximize, and a narrow
 // window's boxes covered its icon and its title. Such a window is drawn
-// without the toolkit's decorations, and this caption takes their place at
+// without the decorations of Qt's Wayland plugin, and this caption takes their place at
 // its top: the window's title and the close box its hints name, nothing
 // else. Dragging the caption starts the compositor's own move (the one way
 // a Wayland client's window moves), its right button opens the system
 // menu, and the close box closes the window as the close keys do. The
 // window's own content moves down under it.
 //
-// On X11 the window manager draws the frame the hints ask for, and none of
+// On X11 the X window manager draws the frame the hints ask for, and none of
 // this is made.
+#include "platform/windowing/OwnCaptions.h"
+
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/SystemKeys.h"
 
 #include <QAbstractButton>
 #include <QEvent>

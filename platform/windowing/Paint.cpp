@@ -1,24 +1,23 @@
 // Invalidation and paint: an update region and an erase flag per window, one
 // coalesced paint request in the event queue, and each window's own device
-// context.
-// A view's paints go as its surface schedule decides (windows/View.h).
+// context. What follows an invalidation, and whether a paint may go, is the
+// window kind's (WindowPart.h).
+#include "platform/windowing/Paint.h"
+
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/PostedEvents.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/View.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 
-using SurfaceEvent = SurfaceSchedule::Event;
-
-namespace {
-
-bool CanPaint(WindowRecord& record) {
-    if (record.kind == WindowKind::View)
-        return ViewMayPaint(record.handle);
-    return record.widget && record.widget->isVisible();
+void MarkInvalid(WindowRecord& record, bool erase) {
+    NoteCall([&] { return std::string("InvalidateRect ") + record.part->Name(); });
+    record.updatePending = true;
+    if (erase)
+        record.erasePending = true;
 }
-
-}  // namespace
 
 void SchedulePaint(WindowRecord& record) {
     if (record.paintPosted)
@@ -29,36 +28,24 @@ void SchedulePaint(WindowRecord& record) {
 
 void DispatchPaint(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
-    if (!record || !record->updatePending || !CanPaint(*record))
+    if (!record || !record->updatePending || !record->part->MayPaint(*record))
         return;
-    const bool view = record->kind == WindowKind::View;
-    if (view)
-        NoteSurfaceEvent(hwnd, SurfaceEvent::DrawDue);
+    record->part->PaintDue(*record);
     SendMessage(hwnd, WM_PAINT);
     record = RecordOf(hwnd);
     if (!record)
         return;
     // A handler that did not begin painting must not make the window paint forever.
     record->updatePending = record->erasePending = false;
-    if (view)
-        NoteSurfaceEvent(hwnd, SurfaceEvent::Painted);
+    record->part->Painted(*record);
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT, BOOL erase) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record)
         return FALSE;
-    NoteCall(record->kind == WindowKind::View ? "InvalidateRect view" : "InvalidateRect");
-    record->updatePending = true;
-    if (erase)
-        record->erasePending = true;
-    if (record->kind == WindowKind::View) {
-        NoteSurfaceEvent(hwnd, SurfaceEvent::PaintAsked);
-        return TRUE;
-    }
-    SchedulePaint(*record);
-    if (record->widget)
-        record->widget->update();
+    MarkInvalid(*record, erase != FALSE);
+    record->part->Invalidated(*record);
     return TRUE;
 }
 
@@ -106,15 +93,3 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
-
-HDC GetDC(HWND hwnd) { return RecordOf(hwnd) ? DCOf(hwnd) : nullptr; }
-
-int ReleaseDC(HWND hwnd, HDC hdc) {
-    NoteCall("ReleaseDC");
-    return RecordOf(hwnd) && hdc == DCOf(hwnd) ? 1 : 0;
-}
-
-HWND WindowFromDC(HDC hdc) {
-    WindowRecord* record = RecordOfDC(hdc);
-    return record ? record->handle : nullptr;
-}

@@ -1,4 +1,5 @@
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitOptions.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -59,7 +60,7 @@ bool CanConnectWayland() {
     return answered;
 }
 
-// Where the toolkit looks for its platform plugins: the folder the
+// Where Qt looks for its platform plugins: the folder the
 // -platformpluginpath option or QT_QPA_PLATFORM_PLUGIN_PATH names, then the
 // platforms folder of each library path (QT_PLUGIN_PATH, the installed
 // plugins, the program's own folder).
@@ -84,7 +85,7 @@ bool HasWaylandPlugin(const std::string& pluginPath) {
 }
 
 // The names the installed platform plugins answer to, in lower case (the
-// toolkit matches them so), read from each plugin's metadata without
+// Qt matches them so), read from each plugin's metadata without
 // loading it.
 std::set<std::string> PlatformPluginNames(const std::string& pluginPath) {
     std::set<std::string> names;

@@ -1,5 +1,5 @@
 #pragma once
-// Which of the toolkit's platforms to start on, decided before the toolkit
+// Which of Qt's platforms to start on, decided before Qt
 // starts: it ends the process when it cannot reach its display or load the
 // platform asked for.
 #include <optional>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// An X connection opened to see whether the server answers, held until the
-// toolkit has connected too: an X server whose last client leaves resets
-// itself, and the toolkit's own connection would wait for that to finish.
+// An X connection opened to see whether the server answers, held until
+// Qt has connected too: an X server whose last client leaves resets
+// itself, and Qt's own connection would wait for that to finish.
 class DisplayProbe {
 public:
     DisplayProbe() = default;
@@ -23,19 +23,12 @@ private:
     void* x_ = nullptr;  // the Display, opened on the first question
 };
 
-// The value of one of the toolkit's options in its part of the command line
-// (SplitToolkitArguments; the name without its dash): the last one given,
-// as the toolkit takes it.
-std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& toolkit, std::string_view name);
-// The toolkit's part without that option and its value.
-std::vector<std::string> WithoutToolkitOption(const std::vector<std::string>& toolkit, std::string_view name);
-
 // The value QT_QPA_PLATFORM should hold for a platform that answers: the
 // user's own choice when one is made (-platform, else QT_QPA_PLATFORM; the
 // first entry of a list that answers), else X11 where -display names a
 // server, else Wayland where WAYLAND_DISPLAY names a compositor that answers
-// and the toolkit's Wayland plugin is installed, else X11. False, with one
+// and Qt's Wayland plugin is installed, else X11. False, with one
 // line for the user in `error`, when nothing answers or no plugin of the
-// name asked for is installed. Keep `probe` until the toolkit has started.
+// name asked for is installed. Keep `probe` until Qt has started.
 bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string& platform, std::string& error,
                            DisplayProbe& probe);

@@ -1,6 +1,11 @@
 // The receiver of the layer's own posted events.
 #include "platform/windowing/PostedEvents.h"
 
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Timers.h"
+
 bool WindowEvents::event(QEvent* event) {
     WindowRecord* record = RecordOf(hwnd_);
     switch (int(event->type())) {

@@ -2,9 +2,10 @@
 // The events the layer posts to itself: a window's coalesced paint, its
 // timer ticks and its posted messages. Each goes to the window's receiver
 // (WindowEvents), so that destroying the window drops what was queued for it.
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/WinTypes.h"
 
 #include <QEvent>
+#include <QObject>
 
 enum PostedEventType : int {
     PaintRequest = QEvent::User + 1,
@@ -25,4 +26,15 @@ public:
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+};
+
+// Receives the events the layer posts to one window; it goes with the
+// window's record.
+class WindowEvents : public QObject {
+public:
+    explicit WindowEvents(HWND hwnd) : hwnd_(hwnd) {}
+    bool event(QEvent* event) override;
+
+private:
+    HWND hwnd_;
 };

@@ -1,10 +1,16 @@
-// The platform's start: the display chosen and answering, the toolkit's
+// The platform's start: the display chosen and answering, Qt's
 // application object, the watches on signals and modal windows, the idle
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
 
 #include "platform/windowing/Accessibility.h"
+#include "platform/windowing/AddressSpace.h"
+#include "platform/windowing/ModalActivation.h"
 #include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/SystemKeys.h"
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,13 +24,12 @@
 #include <iostream>
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 
-// Reading fontconfig's configuration and caches into the toolkit's font
+// Reading fontconfig's configuration and caches into Qt's font
 // database is a good part of a start, and the first window to show waits for
 // it. A thread of its own fills it while the view loads the GL driver; the
 // database is thread-safe, and whoever asks it first waits for the fill.
@@ -43,49 +48,30 @@ void FillFontDatabaseAside(WindowSystem::State& system) {
 }
 
 // Under a limit on the address space (ulimit -v, prlimit --as) two ways the
-// C library and the toolkit have with threads would use it up or stop the
+// C library and Qt have with threads would use it up or stop the
 // program. Each thread that allocates gets an arena of its own, 64 MiB of
 // address space reserved at once, which leaves too little for the GL driver
-// or a thread's stack. And the toolkit's raster engine splits a wide fill
+// or a thread's stack. And Qt's raster engine splits a wide fill
 // among the threads of its global pool, made as the fills need them, and
 // waits for every part: a thread that cannot be made takes its part with it,
 // and the paint waits for good. So, with a limit, one arena serves every
 // thread, and the pool keeps one thread for good, made at start while there
 // is room; the fills queue for it.
-rlim_t AddressSpaceLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return RLIM_INFINITY;
-    return limit.rlim_cur;
-}
-
 void ShareOneArenaUnderLimit() {
-    if (AddressSpaceLimit() != RLIM_INFINITY)
+    if (AddressSpaceLimited())
         mallopt(M_ARENA_MAX, 1);
 }
 
-std::atomic<bool> g_threadNotMade{false};
-QtMessageHandler g_passOn = nullptr;
-
-void NoteThreadNotMade(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("QThread::start:")))
-        g_threadNotMade = true;
-    else if (g_passOn)
-        g_passOn(type, context, text);
-}
-
 void KeepOnePoolThreadUnderLimit(const std::string& programName) {
-    if (AddressSpaceLimit() == RLIM_INFINITY)
+    if (!AddressSpaceLimited())
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     QSemaphore ran;
-    g_threadNotMade = false;
-    g_passOn = qInstallMessageHandler(NoteThreadNotMade);
+    WatchThreadStart();
     pool->start([&ran] { ran.release(); });
-    qInstallMessageHandler(g_passOn);
-    if (!g_threadNotMade) {
+    if (!ThreadStartFailed()) {
         ran.acquire();
         return;
     }
@@ -97,13 +83,6 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
 }
 
 }  // namespace
-
-std::string AddressSpaceNote() {
-    const rlim_t limit = AddressSpaceLimit();
-    if (limit == RLIM_INFINITY)
-        return "";
-    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
-}
 
 void StartupStepDone(StartupStep step) {
     WindowSystem::State* system = LiveWindowSystem();
@@ -134,7 +113,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     if (system->app)
         return PlatformStart::Ready;
     ShareOneArenaUnderLimit();
-    // The toolkit is given only its own options: it takes them out of the
+    // Qt is given only its own options: it takes them out of the
     // list, and would take a file name that looks like one as well.
     ToolkitArguments split = SplitToolkitArguments(std::vector<std::string>(argv, argv + argc));
     // Qt aborts when it cannot reach its display or load its platform; ask
@@ -144,7 +123,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     DisplayProbe probe;
     if (!ChooseToolkitPlatform(split.toolkit, platform, error, probe))
         return PlatformStart::NoDisplay;
-    // The platform chosen is the one the toolkit starts: -platform would
+    // The platform chosen is the one Qt starts: -platform would
     // override it with the whole list asked for.
     qputenv("QT_QPA_PLATFORM", platform.c_str());
     // The application object keeps references to argc and argv: give it
@@ -179,7 +158,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
                          if (!system->idleHandler || system->inIdle)
                              return;
                          system->inIdle = true;
-                         // Nothing may unwind through the toolkit's event loop.
+                         // Nothing may unwind through Qt's event loop.
                          try {
                              system->idleHandler();
                          } catch (const std::exception& failure) {

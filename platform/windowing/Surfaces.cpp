@@ -26,6 +26,10 @@ bool SetSurfacePixelFormat(HWND hwnd, int format) {
     return true;
 }
 
+bool SurfaceMayPresent(HWND hwnd) {
+    return NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::PresentDue) & SurfaceSchedule::Present;
+}
+
 void SurfacePresented(HWND hwnd) { NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::Presented); }
 
 bool ToolkitOnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }

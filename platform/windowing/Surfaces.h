@@ -11,10 +11,12 @@ QWindow* GetNativeSurface(HWND hwnd);
 int GetSurfacePixelFormat(HWND hwnd);
 // A window takes its pixel format once, for good.
 bool SetSurfacePixelFormat(HWND hwnd, int format);
-// The view presented a frame on its surface.
+// Whether a frame drawn on the view may be presented now (the view's
+// surface schedule decides), and that it was.
+bool SurfaceMayPresent(HWND hwnd);
 void SurfacePresented(HWND hwnd);
 
-// Whether the toolkit runs on a Wayland compositor rather than an X server.
+// Whether Qt runs on a Wayland compositor rather than an X server.
 bool ToolkitOnWayland();
 
 // Whoever draws on views hears through this when a view's surface changes

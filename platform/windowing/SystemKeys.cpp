@@ -1,5 +1,5 @@
 // Alt+F4 and Alt+Space where the display leaves them to the program. On
-// X11 the window manager takes both keys and does what they mean, and they
+// X11 the X window manager takes both keys and does what they mean, and they
 // are left to it. A Wayland compositor may take them or not (Weston's
 // desktop shell takes neither), and a key it does not take reaches the
 // window with the keyboard: there Alt+F4 closes that window as its close
@@ -8,15 +8,18 @@
 //
 // The system menu is the program's own: the compositor's window menu is a
 // request whose answer no client sees (xdg_toplevel.show_window_menu), and
-// the toolkit offers no call for it; a compositor without one, as Weston,
+// Qt offers no call for it; a compositor without one, as Weston,
 // would leave the key doing nothing. Its items follow the window's style:
 // Minimize and Maximize where the window has those boxes, Restore while it
 // is maximized, Close where it has a close box. Move and Size stay
 // disabled: a Wayland client can neither place its window nor start the
 // compositor's move or resize from the keyboard, only from a pointer
 // button held down.
+#include "platform/windowing/SystemKeys.h"
+
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QAction>

@@ -4,6 +4,9 @@
 // windows end as cancelled, innermost first, then every frame gets the close
 // request its close box sends, and the program exits as it always does, its
 // profile written. Further signals while that runs change nothing.
+#include "platform/windowing/TerminationSignals.h"
+
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QApplication>

@@ -1,9 +1,12 @@
-// Window timers: the schedule decides (TimerSchedule.h), one precise toolkit
+// Window timers: the schedule decides (TimerSchedule.h), one precise Qt
 // timer wakes the event loop when the earliest timer runs out, and each tick
 // travels to its window as a posted event.
+#include "platform/windowing/Timers.h"
+
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/PostedEvents.h"
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/View.h"
 
 #include <QCoreApplication>
 
@@ -80,8 +83,7 @@ void DeliverTimerTick(HWND hwnd, UINT_PTR id) {
     WindowRecord* record = RecordOf(hwnd);
     if (!system || !record || !system->timers.Deliver({hwnd, id}))
         return;
-    if (record->kind == WindowKind::View)
-        NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::DrawDue);
+    record->part->TickDue(*record);
     SendMessage(hwnd, WM_TIMER, id, 0);
 }
 

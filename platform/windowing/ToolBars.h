@@ -52,6 +52,6 @@ void FrameDockToolBar(HWND frame, HWND bar);
 BOOL ToolBarGetDockState(HWND bar, ToolBarDockState* state);
 // Docks the bar at the edge, or floats it at the position kept on the screens
 // present (SetWindowPlacement's rule; one on no screen leaves the bar where
-// it is docked), or where the window manager puts it without one. The bar of
+// it is docked), or where the X window manager puts it without one. The bar of
 // a frame not shown yet floats as the frame is shown.
 BOOL ToolBarSetDockState(HWND bar, const ToolBarDockState& state);

@@ -1,6 +1,7 @@
-// The toolkit's messages pass through here on their way to stderr. Two of
-// the toolkit's ways out of the process say something first, and this is
-// where the program still gets a word in:
+// Qt's messages pass through here on their way to stderr: this is the
+// process's one message handler from the platform's start on. Two of Qt's
+// ways out of the process say something first, and this is where the
+// program still gets a word in:
 //
 // - A start that fails (a platform plugin that cannot start, say) ends in a
 //   fatal message and an abort. While the application object is made, its
@@ -8,13 +9,18 @@
 //   ours and status 1 instead, and the others are passed on once the start
 //   has gone well.
 // - A display connection that breaks ends the process: on X11 with exit(1)
-//   from the program's thread, on Wayland with _exit(1) from the toolkit's
-//   event thread as often as from ours. Neither runs the program's exit
+//   from the program's thread, on Wayland with _exit(1) from the Wayland
+//   plugin's event thread as often as from ours. Neither runs the program's exit
 //   path, and _exit runs no exit handler either, but each warns first. A
 //   message given while the connection is broken (asked of the connection
 //   itself, not read from the text) runs the display-lost handler, on the
-//   program's thread: a toolkit thread that warns wakes that thread and
-//   waits for it, since the toolkit ends the process as soon as it returns.
+//   program's thread: a Qt thread that warns wakes that thread and waits
+//   for it, since Qt ends the process as soon as the handler returns.
+//
+// And under a limit on the address space the platform's start asks whether
+// Qt could make a thread (WatchThreadStart): that answer is taken here too.
+#include "platform/windowing/ToolkitMessages.h"
+
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QGuiApplication>
@@ -43,11 +49,11 @@ struct HeldMessage {
 };
 
 // Qt's message handler is a plain function: what it needs is here, for the
-// whole process. The toolkit may warn from any of its threads.
+// whole process. Qt may warn from any of its threads.
 struct MessageWatch {
     QtMessageHandler previous = nullptr;
     std::atomic<bool> holding{false};
-    std::mutex heldLock;  // the toolkit's threads may warn at the same time
+    std::mutex heldLock;  // Qt's threads may warn at the same time
     std::vector<HeldMessage> held;
     std::vector<QString> lostSaid;  // what was said with the connection broken
     std::string programName;
@@ -57,6 +63,10 @@ struct MessageWatch {
     std::atomic<wl_display*> wayland{nullptr};
     std::atomic<int> wake{-1};
     std::atomic<int> keeping{kWatching};
+    // While the platform's start has a thread made: Qt's word that it could
+    // not make one is the answer, not a message for the user.
+    std::atomic<bool> watchingThreadStart{false};
+    std::atomic<bool> threadNotMade{false};
 };
 MessageWatch g_watch;
 
@@ -76,7 +86,7 @@ void KeepSessionHere() {
     WindowSystem::State* system = LiveWindowSystem();
     if (system && system->displayLost.handler) {
         NoteCall("display lost");
-        // Nothing may unwind into the toolkit, which is on its way out.
+        // Nothing may unwind into Qt, which is on its way out.
         try {
             system->displayLost.handler();
         } catch (...) {
@@ -102,6 +112,10 @@ void KeepSession() {
 }
 
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_watch.watchingThreadStart.load() && text.startsWith(QLatin1String("QThread::start:"))) {
+        g_watch.threadNotMade = true;
+        return;
+    }
     if (g_watch.holding.load()) {
         if (type == QtFatalMsg)
             EndFailedStart("did not start: " + text.section('\n', 0, 0).trimmed().toStdString());
@@ -133,7 +147,7 @@ void EndFailedStart(const std::string& what) {
     const std::string line =
         g_watch.programName + ": no display: the platform \"" + g_watch.platform + "\" " + what + "\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    // Mid-way through the toolkit's start nothing can be wound down: a
+    // Mid-way through Qt's start nothing can be wound down: a
     // platform plugin that failed does not always let go of what it made.
     _exit(1);
 }
@@ -177,6 +191,16 @@ void PassToolkitMessages(WindowSystem::State& system) {
         lost.notifier = std::move(notifier);
         g_watch.wake.store(lost.pipe[1]);
     }
+}
+
+void WatchThreadStart() {
+    g_watch.threadNotMade = false;
+    g_watch.watchingThreadStart = true;
+}
+
+bool ThreadStartFailed() {
+    g_watch.watchingThreadStart = false;
+    return g_watch.threadNotMade.load();
 }
 
 void StopWatchingToolkitMessages(WindowSystem::State& system) {

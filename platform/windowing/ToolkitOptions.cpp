@@ -1,8 +1,8 @@
-// The toolkit's command-line options, told apart from the program's before
-// either reads them. The toolkit takes its options out of the argument list
+// Qt's command-line options, told apart from the program's before
+// either reads them. Qt takes its options out of the argument list
 // it is given; handing it only its own means a file name can never be taken
 // for one of them, and the framework's parser never meets a value of theirs.
-#include "platform/windowing/PlatformChoice.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/Windowing.h"
 
 #include <algorithm>
@@ -17,11 +17,11 @@ enum class Takes {
 };
 
 struct ToolkitOption {
-    std::string_view name;  // with one dash, as the toolkit spells it
+    std::string_view name;  // with one dash, as Qt spells it
     Takes value;
 };
 
-// As the toolkit takes them: its application objects, and its X11 platform
+// As Qt takes them: its application objects, and its X11 platform
 // (the -geometry, -title and -icon aliases, -display, -name, -visual and
 // the grab switches).
 constexpr ToolkitOption kToolkitOptions[] = {
@@ -52,13 +52,13 @@ constexpr ToolkitOption kToolkitOptions[] = {
 };
 
 // The option an argument names, and whether it carries its value after "=";
-// null when it is none of the toolkit's.
+// null when it is none of Qt's.
 const ToolkitOption* OptionOf(std::string_view argument, bool& valueAttached) {
     valueAttached = false;
     if (argument.size() < 2 || argument[0] != '-')
         return nullptr;
     if (argument[1] == '-')
-        argument.remove_prefix(1);  // the toolkit takes "--x" as "-x"
+        argument.remove_prefix(1);  // Qt takes "--x" as "-x"
     for (const ToolkitOption& option : kToolkitOptions) {
         if (argument == option.name)
             return &option;
@@ -110,7 +110,7 @@ std::optional<std::string> ToolkitOptionValue(const std::vector<std::string>& to
         } else if (i + 1 < toolkit.size()) {
             ++i;
             if (named)
-                value = toolkit[i];  // the last one given counts, as with the toolkit
+                value = toolkit[i];  // the last one given counts, as with Qt
         }
     }
     return value;

@@ -1,5 +1,5 @@
 #pragma once
-// The basic types, handles and constants of the window manager, as the
+// The basic types, handles and constants of the windowing layer, as the
 // program's code spells them.
 #include <cstdint>
 

@@ -1,24 +1,10 @@
 #include "platform/windowing/WindowIcons.h"
 
+#include "platform/windowing/EventLoop.h"
 #include "platform/windowing/IconImages.h"
 #include "platform/windowing/WindowSystemState.h"
 
-#include <QBuffer>
 #include <QIcon>
-#include <QImageReader>
-
-std::vector<QImage> IconImages(std::span<const unsigned char> iconFile) {
-    QByteArray bytes(reinterpret_cast<const char*>(iconFile.data()), qsizetype(iconFile.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ICO");
-    std::vector<QImage> images;
-    do {
-        QImage image = reader.read();
-        if (!image.isNull())
-            images.push_back(image);
-    } while (reader.jumpToNextImage());
-    return images;
-}
 
 namespace {
 QIcon IconOf(std::span<const unsigned char> iconFile) {

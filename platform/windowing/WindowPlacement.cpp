@@ -1,10 +1,11 @@
 // Where top-level windows are: their normal rectangle and whether they are
-// maximized, as the toolkit keeps them, and given back kept on the screens
+// maximized, as Qt keeps them, and given back kept on the screens
 // present (ScreenFit.h).
 #include "platform/windowing/DesktopGeometry.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/ScreenFit.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/Windows.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,8 +34,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     } else {
         placement->showCmd = state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
-    // The toolkit keeps the rectangle a maximized window had before, from
-    // the moment the window manager says it maximized the window.
+    // Qt keeps the rectangle a maximized window had before, from
+    // the moment the X window manager says it maximized the window.
     QRect normal = window->normalGeometry();
     if (!normal.isValid())
         normal = window->geometry();

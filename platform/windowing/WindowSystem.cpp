@@ -1,5 +1,10 @@
-// The owner of the window manager's state, and its teardown.
+// The owner of the windowing layer's state, and its teardown.
+#include "platform/windowing/WindowSystem.h"
+
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -8,7 +13,7 @@
 
 namespace {
 // The one window system alive: the free functions of this layer reach the
-// state through it, as the toolkit's own calls reach its application object.
+// state through it, as Qt's own calls reach its application object.
 WindowSystem::State* g_live = nullptr;
 }  // namespace
 
@@ -52,11 +57,3 @@ void WindowSystem::DestroyAllWindows() {
             if (WindowRecord* record = RecordOf(hwnd); record && !RecordOf(record->parent))
                 DestroyWindow(hwnd);
 }
-
-CallObserver* SetCallObserver(CallObserver* observer) {
-    if (!g_live)
-        return nullptr;
-    return std::exchange(g_live->observer, observer);
-}
-
-CallObserver* CurrentCallObserver() { return g_live ? g_live->observer : nullptr; }

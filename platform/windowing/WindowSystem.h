@@ -1,5 +1,5 @@
 #pragma once
-// The owner of everything the window manager holds: the toolkit's
+// The owner of everything the windowing layer holds: Qt's
 // application object, the handle table with every window record, the
 // timers, the palette model and the call observer. One lives at a time and
 // the layer's free functions act on it; whoever runs the program makes it

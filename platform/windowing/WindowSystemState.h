@@ -1,11 +1,11 @@
 #pragma once
 // What the live window system holds. Only the windowing layer sees it.
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/MenuObjects.h"
 #include "platform/windowing/PaletteModel.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/TimerSchedule.h"
-#include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ struct WindowSystem::State {
     std::vector<std::string> arguments;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> app;
-    // Fills the toolkit's font database at start (Startup.cpp); joined
+    // Fills Qt's font database at start (Startup.cpp); joined
     // before the application object goes.
     std::thread fontFill;
 
@@ -58,7 +58,7 @@ struct WindowSystem::State {
     // Alt+F4 and Alt+Space where the display leaves them to the program.
     std::unique_ptr<QObject> systemKeys;
     // What the program keeps when the display connection breaks, and the
-    // pipe through which a toolkit thread that sees it break wakes the
+    // pipe through which a Qt thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).
     struct DisplayLostWatch {
         std::function<void()> handler;
@@ -67,29 +67,5 @@ struct WindowSystem::State {
     } displayLost;
 };
 
-// The live window system's state, or null when none lives.
+// The live window system's state, or null when none lives (WindowSystem.cpp).
 WindowSystem::State* LiveWindowSystem();
-
-// Makes SIGTERM, SIGINT and SIGHUP close the program from its event loop.
-void WatchTerminationSignals(WindowSystem::State& system);
-// Puts the signal handlers back and closes the pipe.
-void StopWatchingTerminationSignals(WindowSystem::State& system);
-// Every modal window takes activation when it is shown.
-void ActivateModalWindows(WindowSystem::State& system);
-// On Wayland, Alt+F4 closes the window with the keyboard and Alt+Space
-// opens its system menu (SystemKeys.cpp); on X11 they are the manager's.
-void WatchSystemKeys(WindowSystem::State& system);
-
-// The toolkit's messages (ToolkitMessages.cpp): held back from here on, and
-// a fatal one ends the process with one line for the user naming the
-// program and the platform that did not start.
-void HoldToolkitMessages(const std::string& programName, const std::string& platform);
-// Ends a start that is held with that line, saying what became of the
-// platform ("has no screen"), and status 1.
-[[noreturn]] void EndFailedStart(const std::string& what);
-// Once the application object is made: the held messages go out, and from
-// now on every message passes, and one given while the display connection
-// is broken runs the display-lost handler first.
-void PassToolkitMessages(WindowSystem::State& system);
-// The handler the process had before is back; the display is no longer watched.
-void StopWatchingToolkitMessages(WindowSystem::State& system);

@@ -1,27 +1,18 @@
 // Creating and destroying windows, and what a window shows: visibility,
 // text, size, enabled state, focus and activation.
-#include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Windows.h"
+
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/Menus.h"
-#include "platform/windowing/Startup.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/Frame.h"
-#include "platform/windowing/windows/ToolBar.h"
-#include "platform/windowing/windows/View.h"
+#include "platform/windowing/windows/WindowKinds.h"
 
 #include <QApplication>
 
 namespace {
-
-const char* KindName(WindowKind kind) {
-    switch (kind) {
-    case WindowKind::Frame: return "frame";
-    case WindowKind::View: return "view";
-    case WindowKind::ToolBar: return "toolbar";
-    case WindowKind::Dialog: return "dialog";
-    case WindowKind::Control: return "control";
-    }
-    return "";
-}
 
 // WM_DESTROY goes to the window first, then down its subtree.
 void SendDestroy(HWND hwnd) {
@@ -47,7 +38,7 @@ void FinishDestroy(HWND hwnd) {
     if (!record)
         return;
     KillWindowTimers(hwnd);
-    ViewGoing(hwnd);
+    record->part->Going(*record);
     SendMessage(hwnd, WM_NCDESTROY);
     std::unique_ptr<WindowRecord> gone = LiveWindowSystem()->windows.Remove(hwnd);
     if (QWidget* widget = gone->widget.data()) {
@@ -59,7 +50,8 @@ void FinishDestroy(HWND hwnd) {
 }  // namespace
 
 HWND CreateWindowRecord(const WindowCreateParams& params) {
-    WindowRecord* record = NewRecord(params.kind, params.parent, params.id, params.style, params.title, params.sink);
+    WindowRecord* record =
+        NewRecord(NewWindowPart(params.kind), params.parent, params.id, params.style, params.title, params.sink);
     if (!record) {
         if (params.menu)
             DestroyMenu(params.menu);
@@ -68,20 +60,11 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
     const HWND hwnd = record->handle;
     WindowRecord* parent = RecordOf(params.parent);
     QWidget* parentWidget = parent ? parent->widget.data() : nullptr;
-    switch (params.kind) {
-    case WindowKind::Frame: CreateFrameWidget(*record, params); break;
-    case WindowKind::View:
-        StartupStepDone(StartupStep::ViewMade);
-        CreateViewWidgets(*record, parentWidget);
-        break;
-    case WindowKind::ToolBar: CreateToolBarWidget(*record, parentWidget); break;
-    case WindowKind::Dialog:
-    case WindowKind::Control: break;  // built by DialogBoxIndirect
-    }
+    record->part->Create(*record, params, parentWidget);
 
     if (record->sink)
         record->sink->AttachHandle(hwnd);
-    NoteCall([&] { return std::string("CreateWindow ") + KindName(params.kind); });
+    NoteCall([&] { return std::string("CreateWindow ") + record->part->Name(); });
     CREATESTRUCT cs{};
     cs.lpCreateParams = params.createParams;
     cs.hwndParent = params.parent;
@@ -98,7 +81,7 @@ HWND CreateWindowRecord(const WindowCreateParams& params) {
     record = RecordOf(hwnd);
     if (!record)
         return nullptr;
-    if ((params.style & WS_VISIBLE) && record->widget && params.kind != WindowKind::Frame)
+    if ((params.style & WS_VISIBLE) && record->widget && record->part->ShownOnCreate())
         record->widget->show();
     return hwnd;
 }
@@ -124,8 +107,7 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow) {
     case SW_SHOWMAXIMIZED: record->widget->showMaximized(); break;
     default: record->widget->show(); break;
     }
-    if (auto* frame = dynamic_cast<FrameWidget*>(record->widget.data()))
-        frame->WatchExposure();
+    record->part->Shown(*record);
     return wasVisible;
 }
 
@@ -139,13 +121,7 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!record)
         return FALSE;
     record->text = text ? text : "";
-    if (record->kind == WindowKind::Control)
-        return SetControlText(hwnd, record->text);
-    if (record->widget && record->kind == WindowKind::View)
-        record->widget->setAccessibleName(QString::fromStdString(record->text));
-    else if (record->widget)
-        record->widget->setWindowTitle(QString::fromStdString(record->text));
-    return TRUE;
+    return record->part->ShowText(*record);
 }
 
 BOOL SetWindowDescription(HWND hwnd, LPCSTR text) {
@@ -160,7 +136,7 @@ std::string GetWindowText(HWND hwnd) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record)
         return {};
-    if (std::string text; record->kind == WindowKind::Control && GetControlText(hwnd, text))
+    if (std::string text; record->part->ReadText(*record, text))
         return text;
     if (record->widget && record->widget->isWindow())
         return record->widget->windowTitle().toStdString();
@@ -171,13 +147,9 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     WindowRecord* record = RecordOf(hwnd);
     if (!record || !rect)
         return FALSE;
-    QSize size;
-    if (ViewPart* view = PartOf<ViewPart>(record); view && view->surface)
-        size = view->surface->size();
-    else if (record->widget)
-        size = record->widget->size();
+    const QSize size = record->part->ClientSize(*record);
     // Device pixels, so that a scaled desktop draws sharp and fills the view.
-    const qreal ratio = DevicePixelRatio(*record);
+    const qreal ratio = record->part->DevicePixelRatio(*record);
     *rect = RECT{0, 0, LONG(qRound(size.width() * ratio)), LONG(qRound(size.height() * ratio))};
     return TRUE;
 }
@@ -188,15 +160,6 @@ BOOL SetWindowPos(HWND hwnd, int x, int y, int cx, int cy) {
         return FALSE;
     record->widget->setGeometry(x, y, cx, cy);
     return TRUE;
-}
-
-BOOL EnableWindow(HWND hwnd, BOOL enable) {
-    WindowRecord* record = RecordOf(hwnd);
-    if (!record || !record->widget)
-        return FALSE;
-    const BOOL wasDisabled = !record->widget->isEnabled();
-    record->widget->setEnabled(enable != FALSE);
-    return wasDisabled;
 }
 
 HWND SetFocus(HWND hwnd) {
@@ -221,9 +184,29 @@ void ReactivateOwner(QWidget* owner) {
     if (owner && owner->isVisible()) {
         owner->window()->raise();
         owner->window()->activateWindow();
-        // The keyboard goes back to the frame's view.
-        if (FramePart* frame = PartOf<FramePart>(HandleForWidget(owner->window())))
-            if (WindowRecord* view = RecordOf(frame->client); view && view->widget)
-                view->widget->setFocus(Qt::ActiveWindowFocusReason);
+        if (WindowRecord* record = RecordOf(HandleForWidget(owner->window())))
+            record->part->Reactivated(*record);
     }
+}
+
+BOOL IsWindow(HWND hwnd) { return RecordOf(hwnd) != nullptr; }
+
+MessageSink* GetWindowSink(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->sink : nullptr;
+}
+
+void DetachWindowSink(HWND hwnd) {
+    if (WindowRecord* record = RecordOf(hwnd))
+        record->sink = nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->parent : nullptr;
+}
+
+UINT GetDlgCtrlID(HWND hwnd) {
+    WindowRecord* record = RecordOf(hwnd);
+    return record ? record->id : 0;
 }

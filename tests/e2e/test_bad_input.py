@@ -81,26 +81,6 @@ class ProfileTest(unittest.TestCase):
                 self.assertEqual(after, data, "the refused file is left exactly as it was")
                 self.assertEqual(leftovers, [], "no temporary file is left behind")
 
-    def test_a_directory_in_the_profiles_place_is_refused_and_left_alone(self):
-        def make_dir(path):
-            os.mkdir(path)
-            with open(os.path.join(path, "inside"), "wb") as f:
-                f.write(b"untouched")
-
-        with harness.Session() as s:
-            path = os.path.join(s.config_dir, PROFILE)
-            make_dir(path)
-            s.launch(self.binary)
-            w = wait_for_main_window(s)
-            s.close(w)
-            self.assertEqual(s.wait_exit(15), 0, s.stderr)
-            lines = s.stderr.strip().splitlines()
-            self.assertEqual(len(lines), 1, s.stderr)
-            self.assertIn(PROFILE, lines[0])
-            self.assertIn("directory", lines[0])
-            self.assertEqual(os.listdir(path), ["inside"])
-            self.assertEqual(sorted(os.listdir(s.config_dir)), [PROFILE])
-
     def test_an_odd_but_readable_profile_keeps_every_other_section_byte_for_byte(self):
         long_path = b"/" + b"p" * 3000 + b".gyr"
         long_lines = (b"[Recent File List]\nFile1=" + long_path + b"\n\n" + HAND_WRITTEN
@@ -143,28 +123,57 @@ class ConfigDirectoryTest(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(config, PROFILE)))
             self.assertEqual(os.stat(config).st_mode & 0o777, 0o700)
 
-    def test_a_config_directory_that_cannot_be_written_is_one_line_at_exit(self):
-        cases = ["a regular file", "a read-only directory"]
-        for name in cases:
+    def test_a_profile_that_cannot_be_used_where_it_goes_is_one_line_and_left_alone(self):
+        """Each case: (name, make the place in a session and return the
+        environment and the check of what is left, run unprivileged, nothing
+        said before exit, what the one line says)."""
+        def directory_in_its_place(s):
+            path = os.path.join(s.config_dir, PROFILE)
+            os.mkdir(path)
+            with open(os.path.join(path, "inside"), "wb") as f:
+                f.write(b"untouched")
+
+            def left_alone():
+                self.assertEqual(os.listdir(path), ["inside"])
+                self.assertEqual(sorted(os.listdir(s.config_dir)), [PROFILE])
+            return {}, left_alone
+
+        def config_is_a_file(s):
+            config = os.path.join(s.workdir, "config-file")
+            with open(config, "wb") as f:
+                f.write(b"not a directory")
+
+            def left_alone():
+                with open(config, "rb") as f:
+                    self.assertEqual(f.read(), b"not a directory")
+            return {"XDG_CONFIG_HOME": config}, left_alone
+
+        def config_is_read_only(s):
+            config = os.path.join(s.workdir, "read-only")
+            os.mkdir(config, 0o500)
+            return {"XDG_CONFIG_HOME": config}, lambda: self.assertEqual(os.listdir(config), [])
+
+        cases = [
+            ("a directory in the profile's place", directory_in_its_place, False, False, "directory"),
+            ("a regular file as the config directory", config_is_a_file, False, True, "Cannot save"),
+            ("a read-only config directory", config_is_read_only, True, True, "Cannot save"),
+        ]
+        for name, make, unprivileged, quiet_until_exit, reason in cases:
             with self.subTest(name), harness.Session() as s:
-                if name == "a regular file":
-                    config = os.path.join(s.workdir, "config-file")
-                    with open(config, "wb") as f:
-                        f.write(b"not a directory")
-                    s.launch(self.binary, env={"XDG_CONFIG_HOME": config})
-                else:
-                    config = os.path.join(s.workdir, "read-only")
-                    os.mkdir(config, 0o500)
-                    s.launch_unprivileged(self.binary, env={"XDG_CONFIG_HOME": config})
+                env, check_left = make(s)
+                launch = s.launch_unprivileged if unprivileged else s.launch
+                launch(self.binary, env=env or None)
                 w = wait_for_main_window(s)
-                self.assertEqual(s.output()[1].strip(), "", "nothing to say before exit")
+                if quiet_until_exit:
+                    self.assertEqual(s.output()[1].strip(), "", "nothing to say before exit")
                 s.close(w)
                 # A dialog at exit would keep the program from ending.
                 self.assertEqual(s.wait_exit(15), 0, s.stderr)
                 lines = s.stderr.strip().splitlines()
                 self.assertEqual(len(lines), 1, s.stderr)
                 self.assertIn(PROFILE, lines[0])
-                self.assertIn("Cannot save", lines[0])
+                self.assertIn(reason, lines[0])
+                check_left()
 
 
 class CommandLinePathTest(unittest.TestCase):

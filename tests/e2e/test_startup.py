@@ -53,9 +53,13 @@ class StartupTest(unittest.TestCase):
                 s.wait_for_first_frame(w)
                 # Each screenshot makes the compositor repaint, as a desktop
                 # does for whatever moves on it; the frame callbacks come then.
+                # At least one is taken after the first frame: a start slower
+                # than 3 s (the sanitized build on two loaded cores) would
+                # leave none to compare.
+                wayland = s.view_image(w)
                 while time.monotonic() - launched < 3:
-                    wayland = s.view_image(w)
                     time.sleep(0.2)
+                    wayland = s.view_image(w)
                 self.assertEqual(log.since(), (1, 1), "(swaps, frames drawn) in the first 3 s")
                 self.assertEqual(wayland.size, x11.size, "the same frame size gives the same view")
                 # The same driver draws both; allow its rounding, and a few

@@ -4,10 +4,11 @@
 // templates' layout.
 #include "TestSupport.h"
 
+#include "WindowingProbe.h"
 #include "app/Resource.h"
 #include "platform/framework/Resources.h"
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Dispatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,9 @@
 // settings never change, an opened file is never written, saving writes an
 // empty file, and the recent-file list follows.
 #include "TestSupport.h"
+#include "WindowingProbe.h"
 
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 
 #include "platform/framework/Wnd.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/Windowing.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,13 +32,13 @@ public:
     }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(FailingTicks, CWnd)
+    // clang-format off
     WmTimer(&FailingTicks::OnTimer),
-GYROLITH_END_MESSAGE_MAP(CWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWnd)
 
-    std::vector<QMessageBox*> OpenBoxes() {
+std::vector<QMessageBox*> OpenBoxes() {
     std::vector<QMessageBox*> boxes;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())

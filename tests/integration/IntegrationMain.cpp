@@ -14,7 +14,7 @@
 
 namespace {
 // The config and runtime folders a run makes for itself, removed again at
-// exit (without XDG_RUNTIME_DIR the toolkit would make /tmp/runtime-<user>).
+// exit (without XDG_RUNTIME_DIR Qt would make /tmp/runtime-<user>).
 std::string configDir, runtimeDir;
 void RemoveConfigDir() {
     std::error_code ignored;

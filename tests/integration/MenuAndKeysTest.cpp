@@ -2,8 +2,9 @@
 // real key presses, to the frame and to the OpenGL view.
 #include "TestSupport.h"
 
+#include "WindowingProbe.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAction>
 #include <QApplication>

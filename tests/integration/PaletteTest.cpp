@@ -1,8 +1,15 @@
 // The view's logical palette on a palette-indexed display, and the frame's
 // re-realization of it when the system palette changes.
+#include "OpenGLProbe.h"
 #include "TestSupport.h"
+#include "WindowingProbe.h"
 
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/opengl/Contexts.h"
+#include "platform/opengl/PixelFormatDisplay.h"
+#include "platform/opengl/PixelFormats.h"
+#include "platform/windowing/DeviceContexts.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/Paint.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +92,29 @@ TEST_F(IndexedPalette, TheViewBuildsSelectsAndRealizesItsPaletteBeforeTheContext
     const PALETTEENTRY first = SystemEntry(10);
     EXPECT_EQ(first.peRed, 36);
     EXPECT_EQ(first.peGreen | first.peBlue, 0);
+}
+
+// Read back from the display through the view's device context: the
+// hardware palette holds the twenty static colours at its ends and every
+// other colour of the view's palette between them, in the palette's order,
+// so the display shows the view's colours as they are.
+TEST_F(IndexedPalette, TheDisplayShowsEveryColourOfTheViewsPalette) {
+    ASSERT_TRUE(StartProgram());
+    Pump(100);
+    std::vector<PALETTEENTRY> hardware(256);
+    ASSERT_EQ(GetSystemPaletteEntries(GetDC(View()->m_hWnd), 0, 256, hardware.data()), 256u);
+    const auto same = [](const PALETTEENTRY& a, const PALETTEENTRY& b) {
+        return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+    };
+    std::vector<PALETTEENTRY> statics(hardware.begin(), hardware.begin() + 10);
+    statics.insert(statics.end(), hardware.end() - 10, hardware.end());
+    std::vector<PALETTEENTRY> others;
+    for (const PALETTEENTRY& entry : CGyrolithView::PaletteEntriesFor(IndexedFormat()))
+        if (std::none_of(statics.begin(), statics.end(), [&](const PALETTEENTRY& s) { return same(s, entry); }))
+            others.push_back(entry);
+    ASSERT_EQ(others.size(), 236u) << "the view's palette holds every static colour";
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_TRUE(same(hardware[10 + i], others[i])) << "slot " << 10 + i;
 }
 
 TEST_F(IndexedPalette, TheFrameReRealizesForChangesOtherWindowsCauseAndRepaintsWhenEntriesMoved) {

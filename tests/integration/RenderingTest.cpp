@@ -2,6 +2,7 @@
 // program, started afresh for each test.
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/shapes/AuxShapes.h"
 #include "platform/windowing/Windowing.h"
@@ -195,6 +196,33 @@ TEST_F(Rendering, EverySolidFilledAndWiredSpansTheProjectionOfItsVertices) {
             EXPECT_GT(wire.lit, 0);
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         }
+}
+
+// A frame is drawn at the stored angle made whole, with the sign of the
+// spin's direction: a change of direction mirrors the angle, read back here
+// as where the solid lands.
+TEST_F(Rendering, AFrameIsDrawnAtTheStoredAngleMadeWholeAndSignedByTheDirection) {
+    struct Case {
+        float stored;
+        int direction;  // 1 counter-clockwise
+        float drawn;
+    };
+    const Case cases[] = {{40.0f, 0, -40.0f}, {-40.0f, 1, 40.0f}, {-40.9f, 1, 40.0f}, {40.6f, 0, -40.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << " direction " << c.direction);
+        const Scene scene = {1, false, c.direction, 0, 10.0f, c.stored};
+        const Pixels frame = Draw(scene);
+        Scene drawn = scene, mirrored = scene;
+        drawn.angle = c.drawn;
+        mirrored.angle = -c.drawn;
+        const Box expected = Projected(drawn, frame.width, frame.height);
+        const Box wrong = Projected(mirrored, frame.width, frame.height);
+        ASSERT_GT(std::max({std::fabs(expected.left - wrong.left), std::fabs(expected.right - wrong.right),
+                            std::fabs(expected.bottom - wrong.bottom), std::fabs(expected.top - wrong.top)}),
+                  8.0)
+            << "the mirrored angle would land elsewhere";
+        ExpectBox(Measure(frame).box, expected);
+    }
 }
 
 TEST_F(Rendering, AnUnknownSolidDrawsABlackFrameAndStillTurns) {

@@ -104,7 +104,7 @@ TEST_F(Restart, TwentyStartsAndClosesDrawTheSameFirstFrameAndLeaveNothingBehind)
         }
 
         // Our native windows (frame, view surface, tool bar and so on), and
-        // the X client that made them: the toolkit's connection.
+        // the X client that made them: Qt's connection.
         std::vector<unsigned long> native;
         for (QWindow* window : QGuiApplication::allWindows())
             if (window->handle())
@@ -121,7 +121,7 @@ TEST_F(Restart, TwentyStartsAndClosesDrawTheSameFirstFrameAndLeaveNothingBehind)
                 << "window " << id << " is still on the server:\n"
                 << Describe(left);
 
-        // With the platform the toolkit's connection goes, and whatever it
+        // With the platform Qt's connection goes, and whatever it
         // kept on the server for itself.
         EndPlatform();
         EXPECT_EQ(qApp, nullptr);

@@ -1,9 +1,11 @@
 // The Settings dialog and the About box, driven through their widgets.
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
+#include "WindowingProbe.h"
 #include "app/Resource.h"
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Dispatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,16 @@
 // Start-up, the frame, the view's OpenGL set-up, resizing and closing.
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
+#include "WindowingProbe.h"
+#include "platform/opengl/Contexts.h"
+#include "platform/opengl/PixelFormatDisplay.h"
+#include "platform/opengl/PixelFormats.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/ToolBars.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Windows.h"
 
 #include <QCoreApplication>
 #include <QExposeEvent>
@@ -273,13 +279,13 @@ TEST_F(Startup, TheFramePaintsNothingUnderTheView) {
                                                        << " rows, the view covers rows from " << underView.top();
 }
 
-// Where no session bus runs (as in CI), the toolkit forks at start to launch
+// Where no session bus runs (as in CI), Qt forks at start to launch
 // one. The child inherits every lock as it stood, and the sanitizers'
 // allocator does not take its own across a fork: no thread of ours may be
 // allocating then. The watch is set before main, so that it sees the first
 // fork of the process, whichever test makes it.
 namespace fork_watch {
-std::atomic<int> forks{0};  // while the toolkit runs
+std::atomic<int> forks{0};  // while Qt runs
 std::atomic<int> forksDuringFontFill{0};
 
 bool FontFillThreadAlive() {
@@ -311,7 +317,7 @@ TEST_F(Startup, NoForkAtStartComesWhileTheFontDatabaseFills) {
     ASSERT_TRUE(fork_watch::installed);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitForFirstFrame());
-    ASSERT_GT(fork_watch::forks.load(), 0) << "the toolkit never forked: it found a session bus after all";
+    ASSERT_GT(fork_watch::forks.load(), 0) << "Qt never forked: it found a session bus after all";
     EXPECT_EQ(fork_watch::forksDuringFontFill.load(), 0)
         << "of " << fork_watch::forks.load() << " forks, these came while the font database filled";
 }

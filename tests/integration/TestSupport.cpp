@@ -2,9 +2,13 @@
 
 #include "PrivateXvfb.h"
 
+#include "OpenGLProbe.h"
 #include "platform/framework/Platform.h"
+#include "platform/opengl/Contexts.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@ namespace testing_support {
 bool StartPrivateXServer();
 void StopPrivateXServer();
 
-// Makes the platform for this test (toolkit, windows, OpenGL), as the
+// Makes the platform for this test (Qt, windows, OpenGL), as the
 // executable's entry point does; StartProgram makes it when none lives.
 // Tests that set the platform up before the program starts (another
 // display, a palette-indexed screen) call it first.

@@ -150,7 +150,7 @@ std::vector<GlxConfig> GlxListing() {
     return listing;
 }
 
-// Every window-capable desktop-OpenGL RGB configuration of the toolkit's EGL
+// Every window-capable desktop-OpenGL RGB configuration of Qt's EGL
 // display, in EGL's order.
 std::vector<EglConfig> EglListing() {
     std::vector<EglConfig> listing;

@@ -64,8 +64,8 @@ bool StartWeston() {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     if (!std::filesystem::exists(socket))
         return false;
-    // The toolkit ends the process when its compositor goes while it is
-    // connected, and the test ends with the toolkit still up. So Weston
+    // Qt ends the process when its compositor goes while it is
+    // connected, and the test ends with Qt still up. So Weston
     // outlives the test: a small watcher stops it and removes its runtime
     // directory once this process has gone.
     int fds[2];

@@ -1,12 +1,12 @@
 #pragma once
 // A private display server for a test process: Xvfb picked with -displayfd,
 // or a headless Weston in a runtime directory of its own. Each sets the
-// environment so that the toolkit finds only that server.
+// environment so that Qt finds only that server.
 namespace private_servers {
 
 bool StartXvfb();
 // Weston is stopped, and its runtime directory removed, when the process
-// ends: the toolkit must not see its compositor go.
+// ends: Qt must not see its compositor go.
 bool StartWeston();
 // Stops the Xvfb, if one was started.
 void StopServer();

@@ -5,8 +5,10 @@
 #include "PrivateServers.h"
 #include "TestSupport.h"
 
+#include "OpenGLProbe.h"
+#include "WindowingProbe.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The command line's forms as the application parses them into a
 // CCommandLineInfo, what processing the forms that end the start returns,
-// and which arguments are the toolkit's, never the application's.
+// and which arguments are Qt's, never the application's.
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/Windowing.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(CommandLine, TheToolkitsOptionsTakeTheirValuesAndNothingElse) {
         {{"-p", "scene.gyr", "--geometry", "20x20", "-reverse", "-dde"},
          {"--geometry", "20x20", "-reverse"},
          {"-p", "scene.gyr", "-dde"}},
-        // Not the toolkit's: forms it does not take, other spellings, and
+        // Not Qt's: forms it does not take, other spellings, and
         // whatever follows "--".
         {{"-platform=xcb", "-Style", "x", "--display=:1"}, {}, {"-platform=xcb", "-Style", "x", "--display=:1"}},
         {{"--", "-style", "Fusion"}, {}, {"--", "-style", "Fusion"}},

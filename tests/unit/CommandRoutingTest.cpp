@@ -47,14 +47,14 @@ public:
     void OverriddenInBase() { Note("base view"); }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(BaseView, CView)
+    // clang-format off
     Command(kInherited, &BaseView::Inherited),
     Command(kOverridden, &BaseView::OverriddenInBase),
-GYROLITH_END_MESSAGE_MAP(CView)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CView)
 
-    class RouteView : public BaseView {
+class RouteView : public BaseView {
     GYROLITH_MESSAGE_MAP()
 public:
     // The document is set as the view's own; AddView would ask the window
@@ -69,16 +69,15 @@ public:
     }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteView, BaseView)
+    // clang-format off
     Command(kFromView, &RouteView::Handle),
     Command(kOverridden, &RouteView::Handle),
     UpdateCommandUI(kFromView, &RouteView::UpdatePassOn),
-GYROLITH_END_MESSAGE_MAP(BaseView)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(BaseView)
 
-    class RouteDocument : public CDocument,
-                          public Recorder {
+class RouteDocument : public CDocument, public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     RouteDocument() { m_bAutoDelete = FALSE; }
@@ -93,18 +92,17 @@ public:
     }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteDocument, CDocument)
+    // clang-format off
     Command(kFromView, &RouteDocument::Handle),
     Command(kFromDocument, &RouteDocument::Handle),
     UpdateCommandUI(kFromView, &RouteDocument::UpdateDisable),
     UpdateCommandUI(kFromDocument, &RouteDocument::UpdateCheck),
     UpdateCommandUI(kUpdateChecksOnly, &RouteDocument::UpdateCheck),
-GYROLITH_END_MESSAGE_MAP(CDocument)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CDocument)
 
-    class RouteFrame : public CFrameWnd,
-                       public Recorder {
+class RouteFrame : public CFrameWnd, public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     void Handle() { Note("frame"); }
@@ -114,34 +112,33 @@ public:
     }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteFrame, CFrameWnd)
+    // clang-format off
     Command(kFromView, &RouteFrame::Handle),
     Command(kFromDocument, &RouteFrame::Handle),
     Command(kFromFrame, &RouteFrame::Handle),
     UpdateCommandUI(kUpdateEnables, &RouteFrame::UpdateEnable),
     UpdateCommandUI(kFromView, &RouteFrame::UpdateEnable),
-GYROLITH_END_MESSAGE_MAP(CFrameWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CFrameWnd)
 
-    class RouteApp : public CWinApp,
-                     public Recorder {
+class RouteApp : public CWinApp, public Recorder {
     GYROLITH_MESSAGE_MAP()
 public:
     void Handle() { Note("application"); }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(RouteApp, CWinApp)
+    // clang-format off
     Command(kFromView, &RouteApp::Handle),
     Command(kFromDocument, &RouteApp::Handle),
     Command(kFromFrame, &RouteApp::Handle),
     Command(kAppOnly, &RouteApp::Handle),
-GYROLITH_END_MESSAGE_MAP(CWinApp)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWinApp)
 
-    // Remembers what the update pass decided.
-    class RecordingCmdUI : public CCmdUI {
+// Remembers what the update pass decided.
+class RecordingCmdUI : public CCmdUI {
 public:
     explicit RecordingCmdUI(UINT id) { m_nID = id; }
     void Enable(BOOL bOn) override {
@@ -322,8 +319,8 @@ public:
     }
 };
 
-// clang-format off
 GYROLITH_BEGIN_MESSAGE_MAP(MessageWindow, CWnd)
+    // clang-format off
     WmCreate(&MessageWindow::OnCreate),
     WmDestroy(&MessageWindow::OnDestroy),
     WmPaint(&MessageWindow::OnPaint),
@@ -334,10 +331,10 @@ GYROLITH_BEGIN_MESSAGE_MAP(MessageWindow, CWnd)
     WmQueryNewPalette(&MessageWindow::OnQueryNewPalette),
     WmInitMenuPopup(&MessageWindow::OnInitMenuPopup),
     WmInitDialog(&MessageWindow::OnInitDialog),
-GYROLITH_END_MESSAGE_MAP(CWnd)
     // clang-format on
+GYROLITH_END_MESSAGE_MAP(CWnd)
 
-    TEST(WindowMessages, EachHandlerGetsItsArgumentsUnpackedAndGivesTheResult) {
+TEST(WindowMessages, EachHandlerGetsItsArgumentsUnpackedAndGivesTheResult) {
     CREATESTRUCT cs{};
     cs.cx = 300;
     cs.cy = 200;

@@ -1,9 +1,12 @@
 #include "view/GyrolithView.h"
 
+#include "platform/windowing/PaletteModel.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -37,39 +40,54 @@ Rgb ByRule(int i, const PIXELFORMATDESCRIPTOR& f) {
             Scaled(unsigned(i) >> f.cBlueShift, f.cBlueBits)};
 }
 
-const std::map<int, Rgb> kStaticOverrides = {
-    {3, {128, 0, 0}},       {24, {0, 128, 0}},      {27, {128, 128, 0}},    {64, {0, 0, 128}},
-    {67, {128, 0, 128}},    {88, {0, 128, 128}},    {173, {192, 192, 192}}, {181, {192, 220, 192}},
-    {236, {166, 202, 240}}, {247, {255, 251, 240}}, {164, {160, 160, 164}}, {91, {128, 128, 128}},
-};
+// The colours the system reserves in a hardware palette, as the windowing
+// layer's default palette holds them.
+std::vector<Rgb> StaticColours() {
+    const PaletteModel model;
+    std::vector<Rgb> colours;
+    for (const PALETTEENTRY& e : *model.Find(model.Default()))
+        colours.push_back(Of(e));
+    return colours;
+}
 
 TEST(ComponentFromIndex, ScalesTheShiftedChannelValueAndIgnoresOtherWidths) {
-    const BYTE one[] = {0, 255};
-    const BYTE two[] = {0, 85, 170, 255};
-    const BYTE three[] = {0, 36, 73, 109, 146, 182, 219, 255};
-    for (int v = 0; v < 8; ++v) {
+    for (unsigned v = 0; v < 8; ++v) {
         // Higher bits above the channel and the bits below the shift are dropped.
-        const int index = (0x5A << 5) | (v << 2) | 0x3;
-        EXPECT_EQ(CGyrolithView::ComponentFromIndex(index, 1, 2), one[v & 1]) << v;
-        EXPECT_EQ(CGyrolithView::ComponentFromIndex(index, 2, 2), two[v & 3]) << v;
-        EXPECT_EQ(CGyrolithView::ComponentFromIndex(index, 3, 2), three[v]) << v;
+        const int index = int((0x5Au << 5) | (v << 2) | 0x3u);
+        for (UINT bits : {1u, 2u, 3u})
+            EXPECT_EQ(CGyrolithView::ComponentFromIndex(index, bits, 2), Scaled(v, bits)) << v << " " << bits;
         for (UINT bits : {0u, 4u, 5u, 8u})
             EXPECT_EQ(CGyrolithView::ComponentFromIndex(index, bits, 2), 0) << bits;
     }
 }
 
-TEST(PaletteEntries, ThreeThreeTwoFollowsTheRuleExceptTheTwelveStaticColours) {
+// A 3-3-2 palette holds every static colour, so that the display needs to
+// map none of the view's colours away: the eight the rule gives where the
+// rule puts them, and the twelve it misses, in the system palette's order,
+// at these entries.
+TEST(PaletteEntries, ThreeThreeTwoFollowsTheRuleExceptWhereItHoldsTheStaticColoursItMisses) {
+    const size_t kMissedAt[] = {3, 24, 27, 64, 67, 88, 173, 181, 236, 247, 164, 91};
     const auto format = Format(8, 3, 0, 3, 3, 2, 6);
     const auto entries = CGyrolithView::PaletteEntriesFor(format);
     ASSERT_EQ(entries.size(), 256u);
     EXPECT_EQ(Of(entries[0]), Rgb(0, 0, 0));
     EXPECT_EQ(Of(entries[255]), Rgb(255, 255, 255));
-    EXPECT_EQ(ByRule(3, format), Rgb(109, 0, 0));
-    EXPECT_EQ(ByRule(247, format), Rgb(255, 219, 255));
-    for (int i = 0; i < 256; ++i) {
-        auto it = kStaticOverrides.find(i);
-        EXPECT_EQ(Of(entries[size_t(i)]), it != kStaticOverrides.end() ? it->second : ByRule(i, format)) << i;
-        EXPECT_EQ(entries[size_t(i)].peFlags, 0) << i;
+
+    std::vector<Rgb> byRule;
+    for (int i = 0; i < 256; ++i)
+        byRule.push_back(ByRule(i, format));
+    std::vector<Rgb> missed;
+    for (const Rgb& colour : StaticColours())
+        if (std::find(byRule.begin(), byRule.end(), colour) == byRule.end())
+            missed.push_back(colour);
+    ASSERT_EQ(missed.size(), std::size(kMissedAt));
+
+    std::vector<Rgb> expected = byRule;
+    for (size_t k = 0; k < missed.size(); ++k)
+        expected[kMissedAt[k]] = missed[k];
+    for (size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(Of(entries[i]), expected[i]) << i;
+        EXPECT_EQ(entries[i].peFlags, 0) << i;
     }
 }
 

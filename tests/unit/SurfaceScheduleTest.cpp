@@ -20,7 +20,7 @@ constexpr Display X11 = Display::X11;
 constexpr Display Wayland = Display::Wayland;
 constexpr SurfaceSchedule::Millis kWait = SurfaceSchedule::kExposeWait;
 
-// What the toolkit says: on screen with its frame, not yet, or hidden.
+// What Qt says: on screen with its frame, not yet, or hidden.
 constexpr Facts kShown{true, true, true, true};
 constexpr Facts kShownIdle{true, true, true, false};
 constexpr Facts kUnderMappedFrame{true, false, true, true};  // the surface never heard it is visible
@@ -63,6 +63,13 @@ const std::vector<Row>& Rows() {
          {Feed{Event::FrameMapped, 0, kShown, S::PaintPending | S::Hold | S::HoldFrame},
           MayPaint{kWait - 1, kShown, false}, Feed{Event::WaitOver, kWait - 1, kShown, S::Nothing},
           Feed{Event::WaitOver, kWait, kShown, S::PaintPending | S::ReleaseFrame}, MayPaint{kWait, kShown, true}}},
+        {"X11: a view that goes while its frame holds its paint lets the frame paint, and the "
+         "frame's exposes are its own again",
+         X11,
+         {Feed{Event::FrameMapped, 0, kShown, S::PaintPending | S::Hold | S::HoldFrame},
+          Feed{Event::FrameExposed, 5, kShown, S::PaintPending | S::HoldFrame},
+          Feed{Event::Going, 10, kShown, S::ReleaseFrame}, Feed{Event::Going, 11, kShown, S::Nothing},
+          Feed{Event::FrameExposed, 12, kShown, S::PaintPending}}},
         {"X11: a frame mapped with nothing to paint in its view does not hold its own paint",
          X11,
          {Feed{Event::FrameMapped, 0, kShownIdle, S::PaintPending | S::Hold}}},
@@ -72,6 +79,11 @@ const std::vector<Row>& Rows() {
         {"a hidden surface draws nothing, even where an expose sent before the hide came after it",
          X11,
          {MayPaint{0, kHiddenLateExpose, false}}},
+        {"a frame drawn is presented only on a surface shown and exposed: not on a hidden one that a "
+         "late expose left taken for exposed, nor on one not exposed yet",
+         X11,
+         {Feed{Event::PresentDue, 0, kShown, S::Present}, Feed{Event::PresentDue, 0, kHiddenLateExpose, S::Nothing},
+          Feed{Event::PresentDue, 0, kUnderMappedFrame, S::Nothing}}},
         {"Wayland: the frame's map is no reason to wait, the compositor sends the view no expose for it",
          Wayland,
          {Feed{Event::FrameMapped, 0, kShown, S::PaintPending}, MayPaint{0, kShown, true}}},
@@ -87,11 +99,13 @@ const std::vector<Row>& Rows() {
          Wayland,
          {Feed{Event::FrameMapped, 0, kUnderMappedFrame, S::PaintPending | S::Reveal},
           Feed{Event::RevealDue, 1, kShown, S::Nothing}}},
-        {"Wayland: a surface exposed again with its picture kept (a late frame callback) paints only "
-         "what was already invalid",
+        {"Wayland: a surface Qt took for hidden after a late frame callback presents nothing until it "
+         "is exposed again, and then, its picture kept, paints only what was already invalid",
          Wayland,
-         {Feed{Event::Exposed, 0, kShown, S::Invalidate}, Feed{Event::Presented, 1, kShown, S::NudgeFrame},
-          Feed{Event::Unexposed, 101, kShownIdle, S::Nothing}, Feed{Event::Exposed, 400, kShownIdle, S::PaintPending},
+         {Feed{Event::Exposed, 0, kShown, S::Invalidate}, Feed{Event::PresentDue, 1, kShown, S::Present},
+          Feed{Event::Presented, 1, kShown, S::NudgeFrame}, Feed{Event::Unexposed, 101, kUnderMappedFrame, S::Nothing},
+          Feed{Event::PresentDue, 115, kUnderMappedFrame, S::Nothing},
+          Feed{Event::Exposed, 400, kShownIdle, S::PaintPending}, Feed{Event::PresentDue, 415, kShown, S::Present},
           Feed{Event::Presented, 415, kShown, S::Nothing}}},
         {"Wayland: a new size, a hidden surface or a hidden frame lose the picture: the next expose "
          "paints the whole view",
@@ -160,6 +174,7 @@ std::string Describe(SurfaceSchedule::Steps steps) {
         {S::Invalidate, "Invalidate"}, {S::PaintPending, "PaintPending"}, {S::Hold, "Hold"},
         {S::HoldFrame, "HoldFrame"},   {S::ReleaseFrame, "ReleaseFrame"}, {S::Rebind, "Rebind"},
         {S::Reveal, "Reveal"},         {S::ShowAgain, "ShowAgain"},       {S::NudgeFrame, "NudgeFrame"},
+        {S::Present, "Present"},
     };
     std::string text;
     for (const auto& [step, name] : names)

@@ -1,11 +1,15 @@
 // Window lifetimes on the window system alone, with no display (the
-// toolkit's offscreen platform): the order in which a frame with a view, a
+// Qt's offscreen platform): the order in which a frame with a view, a
 // tool bar and an open dialog goes, widgets going with their windows,
 // handles that are never reused, and handlers that destroy their own window.
+#include "WindowingProbe.h"
 #include "platform/windowing/Dialogs.h"
+#include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Menus.h"
+#include "platform/windowing/Startup.h"
+#include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowSystem.h"
-#include "platform/windowing/WindowWidgets.h"
+#include "platform/windowing/Windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

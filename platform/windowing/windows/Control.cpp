@@ -1,7 +1,9 @@
 // Control windows: their text, their check state and their edit messages,
 // on the widgets a dialog built for them.
+#include "platform/windowing/windows/Control.h"
+
 #include "platform/windowing/Dialogs.h"
-#include "platform/windowing/WindowRecord.h"
+#include "platform/windowing/HandleTable.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,9 +19,9 @@ void SubclassControl(HWND control, MessageSink* sink) {
     }
 }
 
-bool SetControlText(HWND control, const std::string& text) {
-    const QString value = QString::fromStdString(text);
-    QWidget* widget = WidgetOf(control);
+BOOL ControlPart::ShowText(WindowRecord& record) {
+    const QString value = QString::fromStdString(record.text);
+    QWidget* widget = record.widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -29,12 +31,12 @@ bool SetControlText(HWND control, const std::string& text) {
     else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(value);
     else
-        return false;
-    return true;
+        return FALSE;
+    return TRUE;
 }
 
-bool GetControlText(HWND control, std::string& text) {
-    QWidget* widget = WidgetOf(control);
+bool ControlPart::ReadText(WindowRecord& record, std::string& text) {
+    QWidget* widget = record.widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         text = edit->text().toStdString();
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -48,13 +50,14 @@ bool GetControlText(HWND control, std::string& text) {
     return true;
 }
 
-LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    QWidget* widget = WidgetOf(control);
+bool ControlPart::DefaultMessage(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    QWidget* widget = record.widget;
+    result = 0;
     switch (message) {
     case BM_GETCHECK:
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-        return 0;
+            result = button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        return true;
     case BM_SETCHECK:
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             const bool checked = wParam == BST_CHECKED;
@@ -67,11 +70,11 @@ LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
             if (exclusive && !checked)
                 group->setExclusive(true);
         }
-        return 0;
+        return true;
     case EM_LIMITTEXT:
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->setMaxLength(wParam == 0 ? 32767 : int(wParam));
-        return 0;
+        return true;
     case EM_SETSEL:
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             const int start = int(WPARAM(wParam));
@@ -83,7 +86,7 @@ LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
             else
                 edit->setSelection(start, end - start);
         }
-        return 0;
-    default: (void)lParam; return 0;
+        return true;
+    default: return true;  // a control answers every other message with 0
     }
 }

@@ -3,7 +3,13 @@
 // the first focus, the modal loop, the owner active again, and the teardown.
 #include "platform/windowing/windows/Dialog.h"
 
-#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/EventLoop.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/ModalFrames.h"
+#include "platform/windowing/OwnCaptions.h"
+#include "platform/windowing/Windows.h"
+#include "platform/windowing/windows/DialogControls.h"
 #include "platform/windowing/windows/DialogLayout.h"
 
 #include <QDialog>
@@ -28,9 +34,8 @@ private:
 // The dialog's window and widget, sized and framed as the template says.
 HWND CreateDialogWindow(HWND owner, const DialogTemplate& dialog, MessageSink* sink, const DialogUnits& units,
                         const QFont& font) {
-    WindowRecord* record = NewRecord(WindowKind::Dialog, RecordOf(owner) ? owner : nullptr, dialog.id, dialog.style,
-                                     dialog.caption ? dialog.caption : "", sink);
-    record->part = std::make_unique<DialogPart>();
+    WindowRecord* record = NewRecord(std::make_unique<DialogPart>(), RecordOf(owner) ? owner : nullptr, dialog.id,
+                                     dialog.style, dialog.caption ? dialog.caption : "", sink);
     auto* widget = new DialogWidget(record->handle, MainWidgetOf(owner));
     record->widget = widget;
     ApplyModalFrame(widget, dialog.style);

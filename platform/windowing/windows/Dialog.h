@@ -19,15 +19,10 @@ struct DialogOutcome {
 class DialogPart : public WindowPart {
 public:
     static constexpr WindowKind kKind = WindowKind::Dialog;
+    WindowKind Kind() const override { return kKind; }
+    const char* Name() const override { return "dialog"; }
 
     std::vector<HWND> controls;  // template order
     std::vector<DialogControlKind> kinds;
     std::shared_ptr<DialogOutcome> outcome = std::make_shared<DialogOutcome>();
 };
-
-class DialogUnits;
-// Makes a window and a widget for each of the template's controls, inside
-// `dialog`'s widget, in template order: that order is the tab order, and a
-// control with WS_GROUP starts a new radio group. Returns the first tab stop.
-HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std::span<const DialogImage> images,
-                         const DialogUnits& units);

@@ -1,8 +1,12 @@
 // The controls of a dialog built from its template: one window and one
 // widget per control, placed in dialog units, with the template's tab order,
 // radio groups, pictures and group-box mnemonics.
+#include "platform/windowing/windows/DialogControls.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
 #include "platform/windowing/IconImages.h"
-#include "platform/windowing/WindowSystemState.h"
+#include "platform/windowing/KeyboardConventions.h"
+#include "platform/windowing/windows/Control.h"
 #include "platform/windowing/windows/Dialog.h"
 #include "platform/windowing/windows/DialogLayout.h"
 
@@ -206,7 +210,7 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
     for (size_t index = 0; index < dialogTemplate.controls.size(); ++index) {
         const DialogControl& control = dialogTemplate.controls[index];
         WindowRecord* record =
-            NewRecord(WindowKind::Control, dialog, UINT(control.id), control.style | WS_CHILD | WS_VISIBLE,
+            NewRecord(std::make_unique<ControlPart>(), dialog, UINT(control.id), control.style | WS_CHILD | WS_VISIBLE,
                       control.text ? control.text : "", nullptr);
         const HWND controlHandle = record->handle;
         QRect cell = units.ToRect(control.x, control.y, control.cx, control.cy);

@@ -22,7 +22,7 @@ QFont DialogFont(const DialogTemplate& dialog) {
     // The faces templates name are the original desktop's dialog font,
     // at 8 points its own size: the dialog takes this desktop's font, at
     // its size, or in the same proportion for a template that asks for
-    // another. The desktop's font is the toolkit's application font, which
+    // another. The desktop's font is Qt's application font, which
     // the platform theme sets and the program leaves alone.
     QFont font = QApplication::font();
     if (dialog.pointSize > 0 && dialog.pointSize != kDesktopDialogPoints && font.pointSizeF() > 0)

@@ -49,10 +49,12 @@ SurfaceSchedule::Steps SurfaceSchedule::On(Event event, Millis now, const Facts&
         return display_ == Display::Wayland || !presentedAtSize ? Rebind : Nothing;
     }
     case Event::Painted:
+    case Event::Going:
         if (!frameHeld_)
             return Nothing;
         frameHeld_ = false;
         return ReleaseFrame;
+    case Event::PresentDue: return facts.surfaceVisible && facts.surfaceExposed ? Present : Nothing;
     case Event::Presented: {
         sizesAtPresent_ = sizesGiven_;
         const bool first = !pictureKept_;

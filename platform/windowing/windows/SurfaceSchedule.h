@@ -1,6 +1,6 @@
 #pragma once
 // When a view paints and presents, by a clock the caller reads: the one
-// place that decides. The view's adapters feed it what the toolkit and the
+// place that decides. The view's adapters feed it what Qt and the
 // display server say (the frame mapped, an expose, a new size, a modal window
 // closed over the view, a frame presented, a wait's end) and do what it
 // answers. Plain data, so that every rule can be driven by a clock of a
@@ -21,10 +21,15 @@
 //   window's close holds nothing.
 // - Just mapped on X11, the frame holds its own paint back while the view
 //   waits for that expose, and paints once the view has painted (or the wait
-//   is over): the scene is what the user waits for, the bars follow at once.
+//   is over, or the view goes): the scene is what the user waits for, the
+//   bars follow at once. The frame's exposes meanwhile are held with it.
+// - A frame is presented only on a surface that is shown and exposed:
+//   presenting elsewhere shows nothing, and on a hidden surface that a late
+//   expose left taken for exposed it would bind the context again before
+//   the frame's first paint.
 // - An expose asks for the whole view, except on Wayland for a surface whose
 //   last frame is still attached at its size: the compositor kept the
-//   picture (the toolkit takes a late frame callback for a hidden window and
+//   picture (Qt takes a late frame callback for a hidden window and
 //   exposes it again when the callback comes), and only what was already
 //   invalid is painted.
 // - After a new size the context is bound to the surface again before the
@@ -50,7 +55,7 @@ public:
 
     enum class Display { X11, Wayland };
 
-    // What the toolkit says when an event comes.
+    // What Qt says when an event comes.
     struct Facts {
         bool surfaceVisible = true;
         bool surfaceExposed = false;
@@ -66,7 +71,7 @@ public:
         FrameExposed,     // the frame's window was exposed again
         FrameHidden,      // the frame was hidden: its surfaces' contents went with it
         Exposed,          // the view's surface was exposed
-        Unexposed,        // the toolkit took the view's surface for hidden
+        Unexposed,        // Qt took the view's surface for hidden
         Hidden,           // the view's surface was hidden: its native surface went
         SizeGiven,        // the view's container gave the native surface a new size
         Resized,          // the view's client size changed; WM_SIZE follows
@@ -74,7 +79,9 @@ public:
         PaintAsked,       // the view was invalidated
         DrawDue,          // a paint or a timer tick is about to draw
         Painted,          // the view's WM_PAINT was handled
+        PresentDue,       // a frame drawn is about to be presented
         Presented,        // the view presented a frame
+        Going,            // the view's window goes
         RevealDue,        // the reveal asked for earlier has its turn
         WaitOver,         // the time a wait was given has passed
     };
@@ -91,6 +98,7 @@ public:
         Reveal = 1u << 6,        // at the event loop's next turn, RevealDue
         ShowAgain = 1u << 7,     // hide the surface and show it again
         NudgeFrame = 1u << 8,    // the frame paints one pixel again
+        Present = 1u << 9,       // present the frame drawn
     };
     using Steps = unsigned;
 

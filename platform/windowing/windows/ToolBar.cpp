@@ -2,10 +2,11 @@
 // states, and where they may dock.
 #include "platform/windowing/windows/ToolBar.h"
 
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/ToolBars.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/Frame.h"
+#include "platform/windowing/Windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,7 +216,7 @@ void FrameEnableDocking(HWND frame, DWORD) {
 
 namespace {
 
-// The toolkit's tool bar, whose layout places its buttons from the bar's
+// Qt's tool bar, whose layout places its buttons from the bar's
 // corner whatever room its margins leave: under a caption of the bar's own
 // (a floating bar on Wayland) they are moved down after each layout.
 class ToolBarWidget : public QToolBar {
@@ -238,8 +239,7 @@ protected:
 
 }  // namespace
 
-void CreateToolBarWidget(WindowRecord& record, QWidget* parentWidget) {
-    record.part = std::make_unique<ToolBarPart>();
+void ToolBarPart::Create(WindowRecord& record, const WindowCreateParams&, QWidget* parentWidget) {
     auto* bar = new ToolBarWidget(parentWidget);
     bar->setMovable(false);
     bar->setFloatable(false);

@@ -1,11 +1,13 @@
-// The view's native surface and its container, and the steps its schedule
-// answers with.
+// The view's native surface and its container, its hooks, and the steps
+// its schedule answers with.
 #include "platform/windowing/windows/View.h"
 
 #include "platform/windowing/Compositing.h"
+#include "platform/windowing/Dispatch.h"
+#include "platform/windowing/HandleTable.h"
+#include "platform/windowing/Paint.h"
+#include "platform/windowing/Startup.h"
 #include "platform/windowing/Surfaces.h"
-#include "platform/windowing/WindowSystemState.h"
-#include "platform/windowing/windows/Frame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -51,7 +53,7 @@ protected:
     }
     // The view's keyboard focus is its container's (see ContainerWatch);
     // the surface gives the keyboard back to the frame's window when the
-    // display hands it over all the same: the toolkit activates a native
+    // display hands it over all the same: Qt activates a native
     // window that is clicked, an X server without a window manager sends
     // keys to the window under the pointer, a tool may focus the window.
     // Later, once the container no longer clears the focus for the surface.
@@ -101,7 +103,7 @@ private:
 // The container resizes its native window as it is resized itself; the
 // surface hears of the new size only once the display server has answered.
 //
-// The view's focus is the container's: the toolkit would hand the keyboard
+// The view's focus is the container's: Qt would hand the keyboard
 // on to the native surface whenever the container takes the focus, on X11
 // through the display server, a moment later. Keys typed meanwhile moved
 // the focus on (Tab to the tool bar), and the surface's late arrival took
@@ -131,19 +133,16 @@ void ArmWakeup(ViewPart& view) {
 
 }  // namespace
 
-void CreateViewWidgets(WindowRecord& record, QWidget* parentWidget) {
-    const bool wayland = ToolkitOnWayland();
-    auto part = std::make_unique<ViewPart>(wayland ? SurfaceSchedule::Display::Wayland : SurfaceSchedule::Display::X11);
-    ViewPart* view = part.get();
-    record.part = std::move(part);
+void ViewPart::Create(WindowRecord& record, const WindowCreateParams&, QWidget* parentWidget) {
+    StartupStepDone(StartupStep::ViewMade);
     const HWND hwnd = record.handle;
-    view->wakeup.setSingleShot(true);
-    view->wakeup.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&view->wakeup, &QTimer::timeout, [hwnd] { NoteSurfaceEvent(hwnd, Event::WaitOver); });
+    wakeup.setSingleShot(true);
+    wakeup.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wakeup, &QTimer::timeout, [hwnd] { NoteSurfaceEvent(hwnd, Event::WaitOver); });
 
-    auto* surface = new SurfaceWindow(hwnd);
-    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
-    QWidget* container = QWidget::createWindowContainer(surface, parentWidget);
+    auto* window = new SurfaceWindow(hwnd);
+    window->setFlag(Qt::WindowDoesNotAcceptFocus);
+    QWidget* container = QWidget::createWindowContainer(window, parentWidget);
     container->setFocusPolicy(Qt::StrongFocus);
     container->setMinimumSize(1, 1);
     // On X11 the native window hides whatever the frame paints under it:
@@ -151,16 +150,60 @@ void CreateViewWidgets(WindowRecord& record, QWidget* parentWidget) {
     // most of their work. A Wayland compositor may show the frame's buffer
     // there until the view's surface has caught up with a resize, so there
     // the frame keeps painting its background.
-    if (!wayland)
+    if (!ToolkitOnWayland())
         container->setAttribute(Qt::WA_OpaquePaintEvent);
-    view->containerWatch = std::make_unique<ContainerWatch>(hwnd, container);
-    view->surface = surface;
+    containerWatch = std::make_unique<ContainerWatch>(hwnd, container);
+    surface = window;
     record.widget = container;
-    if (auto* frame = qobject_cast<QMainWindow*>(parentWidget)) {
-        frame->setCentralWidget(container);
-        SetFrameClient(record.parent, hwnd);
-    }
+    if (WindowRecord* parent = RecordOf(record.parent))
+        parent->part->TakeClient(*parent, record);
 }
+
+void ViewPart::Going(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::Going); }
+
+void ViewPart::Invalidated(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::PaintAsked); }
+
+bool ViewPart::MayPaint(WindowRecord& record) { return schedule.MayPaint(Now(), FactsOf(record, *this)); }
+
+void ViewPart::PaintDue(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::DrawDue); }
+
+void ViewPart::Painted(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::Painted); }
+
+void ViewPart::TickDue(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::DrawDue); }
+
+// Views redraw whole when their size changes, as a window class with
+// horizontal and vertical redraw does: the new size is invalid before the
+// window hears of it.
+void ViewPart::Sized(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::Resized); }
+
+BOOL ViewPart::ShowText(WindowRecord& record) {
+    if (record.widget)
+        record.widget->setAccessibleName(QString::fromStdString(record.text));
+    return TRUE;
+}
+
+QSize ViewPart::ClientSize(WindowRecord& record) { return surface ? surface->size() : WindowPart::ClientSize(record); }
+
+qreal ViewPart::DevicePixelRatio(WindowRecord& record) {
+    return surface ? surface->devicePixelRatio() : WindowPart::DevicePixelRatio(record);
+}
+
+// A modal window closes: if it covered the view, the view waits for the
+// expose of what it uncovers.
+void ViewPart::ModalClosing(WindowRecord& record, QWidget* closing) {
+    if (!record.widget)
+        return;
+    const QRect area(record.widget->mapToGlobal(QPoint(0, 0)), record.widget->size());
+    if (closing->frameGeometry().intersects(area))
+        NoteSurfaceEvent(record.handle, Event::ModalClosedOver);
+}
+
+bool ViewPart::ParentExposed(WindowRecord& record, bool mapped) {
+    return NoteSurfaceEvent(record.handle, mapped ? Event::FrameMapped : Event::FrameExposed) &
+           SurfaceSchedule::HoldFrame;
+}
+
+void ViewPart::ParentHidden(WindowRecord& record) { NoteSurfaceEvent(record.handle, Event::FrameHidden); }
 
 SurfaceSchedule::Steps NoteSurfaceEvent(HWND hwnd, Event event) {
     WindowRecord* record = RecordOf(hwnd);
@@ -170,13 +213,19 @@ SurfaceSchedule::Steps NoteSurfaceEvent(HWND hwnd, Event event) {
     SurfaceSchedule::Facts facts = FactsOf(*record, *view);
     if (event == Event::ModalClosedOver)
         facts.picturesKept = CompositorKeepsPictures();
-    const SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), facts);
+    SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), facts);
     ArmWakeup(*view);
     if (steps & Step::Rebind)
         if (SurfaceClient* client = CurrentSurfaceClient())
             client->RebindSurface(hwnd);
-    if (steps & Step::Invalidate)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if ((record = RecordOf(hwnd)) && (steps & Step::Invalidate)) {
+        // The whole view is invalid now, and the schedule says whether the
+        // paint that asks for may go.
+        MarkInvalid(*record, true);
+        view = PartOf<ViewPart>(record);
+        steps |= view->schedule.On(Event::PaintAsked, Now(), FactsOf(*record, *view));
+        ArmWakeup(*view);
+    }
     if ((record = RecordOf(hwnd)) && (steps & Step::PaintPending) && record->updatePending)
         SchedulePaint(*record);
     if ((view = PartOf<ViewPart>(RecordOf(hwnd))) && (steps & Step::Reveal) && view->surface)
@@ -190,30 +239,7 @@ SurfaceSchedule::Steps NoteSurfaceEvent(HWND hwnd, Event event) {
         record->widget->window()->update(0, 0, 1, 1);
     if (steps & Step::ReleaseFrame)
         if (WindowRecord* shown = RecordOf(hwnd))
-            ReleaseFramePaint(shown->parent);
+            if (WindowRecord* frame = RecordOf(shown->parent))
+                frame->part->ReleaseHeldPaint(*frame);
     return steps;
-}
-
-bool ViewMayPaint(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    ViewPart* view = PartOf<ViewPart>(record);
-    return view && view->schedule.MayPaint(Now(), FactsOf(*record, *view));
-}
-
-void NoteModalClosing(QWidget* closing) {
-    if (!closing || !closing->parentWidget())
-        return;
-    FramePart* frame = PartOf<FramePart>(HandleForWidget(closing->parentWidget()->window()));
-    WindowRecord* view = frame ? RecordOf(frame->client) : nullptr;
-    if (!view || !view->widget)
-        return;
-    const QRect area(view->widget->mapToGlobal(QPoint(0, 0)), view->widget->size());
-    if (closing->frameGeometry().intersects(area))
-        NoteSurfaceEvent(view->handle, Event::ModalClosedOver);
-}
-
-void ViewGoing(HWND hwnd) {
-    WindowRecord* record = RecordOf(hwnd);
-    if (ViewPart* view = PartOf<ViewPart>(record); view && view->schedule.FrameHeld())
-        ReleaseFramePaint(record->parent);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The view: a child window with a native OpenGL surface, embedded in its
 // frame. It owns the surface, the pixel format the surface took and the
-// schedule that decides when the view paints and presents
-// (SurfaceSchedule.h). Its adapters only tell the schedule what the toolkit
-// says and do what it answers.
+// schedule that decides when the view paints, binds its context again and
+// presents (SurfaceSchedule.h). Its hooks only tell the schedule what Qt
+// and the display server say and do what it answers.
 #include "platform/windowing/WindowRecord.h"
 #include "platform/windowing/windows/SurfaceSchedule.h"
 
@@ -17,6 +17,25 @@ class ViewPart : public WindowPart {
 public:
     static constexpr WindowKind kKind = WindowKind::View;
     explicit ViewPart(SurfaceSchedule::Display display) : schedule(display) {}
+    WindowKind Kind() const override { return kKind; }
+    const char* Name() const override { return "view"; }
+
+    void Create(WindowRecord& record, const WindowCreateParams& params, QWidget* parentWidget) override;
+    void Going(WindowRecord& record) override;
+    void Invalidated(WindowRecord& record) override;
+    bool MayPaint(WindowRecord& record) override;
+    void PaintDue(WindowRecord& record) override;
+    void Painted(WindowRecord& record) override;
+    void TickDue(WindowRecord& record) override;
+    void Sized(WindowRecord& record) override;
+    // A view's text is its name for assistive technologies, as a child
+    // window's text is on the desktop.
+    BOOL ShowText(WindowRecord& record) override;
+    QSize ClientSize(WindowRecord& record) override;
+    qreal DevicePixelRatio(WindowRecord& record) override;
+    void ModalClosing(WindowRecord& record, QWidget* closing) override;
+    bool ParentExposed(WindowRecord& record, bool mapped) override;
+    void ParentHidden(WindowRecord& record) override;
 
     QPointer<QWindow> surface;  // owned by its container, the record's widget
     int pixelFormat = 0;        // taken once, for good
@@ -25,16 +44,6 @@ public:
     std::unique_ptr<QObject> containerWatch;
 };
 
-// Makes the native surface and the container that embeds it in its frame,
-// and makes the view the frame's client.
-void CreateViewWidgets(WindowRecord& record, QWidget* parentWidget);
-// Tells the view's schedule of an event and does what it answers. Returns
-// the answer: the frame takes the steps that are its own (HoldFrame).
+// Tells the view's schedule of an event and does what it answers; returns
+// the answer.
 SurfaceSchedule::Steps NoteSurfaceEvent(HWND view, SurfaceSchedule::Event event);
-// Whether the view may paint now.
-bool ViewMayPaint(HWND view);
-// A modal window closes: a view of its owner's frame that it covered waits
-// for the expose of what it uncovers.
-void NoteModalClosing(QWidget* closing);
-// The view's window goes: its frame no longer waits for its first paint.
-void ViewGoing(HWND view);

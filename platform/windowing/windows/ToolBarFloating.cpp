@@ -3,14 +3,15 @@
 // nothing else: no minimize, no maximize. Closing it hides the bar (the
 // frame's context menu shows it again, where it was), and dragging its
 // caption onto the frame's top edge or double-clicking the bar docks it
-// again. On Wayland, where the toolkit's decorations would add minimize and
+// again. On Wayland, where the decorations of Qt's Wayland plugin would add minimize and
 // maximize, the bar draws its caption itself (OwnCaptions.cpp), and a drag
 // of the docked bar floats it where the compositor puts it, which moves it
 // by its caption from then on: no client moves its own window there, nor
 // takes the pointer from the window under it.
-#include "platform/windowing/windows/Frame.h"
+#include "platform/windowing/windows/ToolBarFloating.h"
 
 #include "platform/windowing/DesktopGeometry.h"
+#include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/ScreenFit.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ constexpr Qt::WindowFlags kFloatingFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // What the bar's native window is given: the hints, or on Wayland none of
-// the toolkit's decorations and a caption of the bar's own.
+// the decorations of Qt's Wayland plugin and a caption of the bar's own.
 Qt::WindowFlags FloatingFlags() { return DrawsOwnCaption() ? Qt::Tool | Qt::FramelessWindowHint : kFloatingFlags; }
 
 }  // namespace
@@ -73,15 +74,15 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     switch (type) {
     case QEvent::Show:
-        // The toolkit shows the bar again as a plain floating window when
+        // Qt shows the bar again as a plain floating window when
         // a drag out of the frame ends; it is decorated before it is
-        // mapped, so that the window manager meets it once.
+        // mapped, so that the X window manager meets it once.
         Watch(bar_->windowHandle());
         Decorate();
         break;
     case QEvent::Close:
         // The close box hides the bar and keeps its native window. An
-        // accepted close would have the toolkit destroy that window, and
+        // accepted close would have Qt destroy that window, and
         // the one it makes when the bar is shown again is a plain window
         // to the manager, with minimize and maximize, that the manager
         // places anew.
@@ -89,7 +90,7 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
         bar_->hide();
         return true;
     case QEvent::MouseButtonRelease:
-        // A drag out of the frame ends here; the toolkit gives the bar its
+        // A drag out of the frame ends here; Qt gives the bar its
         // floating flags once the release is handled.
         Later(&FloatingToolBar::Decorate);
         break;
@@ -111,7 +112,7 @@ bool FloatingToolBar::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// The bar's own drag in the toolkit moves its window itself and takes the
+// The bar's own drag in Qt moves its window itself and takes the
 // pointer, neither of which a Wayland client may do: a press on the
 // floating bar's grip starts the compositor's move, and a drag of the
 // docked bar's grip floats it.
@@ -144,7 +145,7 @@ void FloatingToolBar::Later(void (FloatingToolBar::*step)()) {
     QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
 }
 
-// The bar's native window while it floats: the toolkit makes a new one
+// The bar's native window while it floats: Qt makes a new one
 // each time the bar leaves the frame.
 void FloatingToolBar::Watch(QWindow* window) {
     if (window == window_)
@@ -166,7 +167,7 @@ void FloatingToolBar::Decorate() {
         return;  // still being dragged, or done already
     // The new flags go to the bar's window as it stands. Setting them
     // on the widget would hide the bar and show it again, and a window
-    // unmapped and mapped again while the window manager is still
+    // unmapped and mapped again while the X window manager is still
     // taking it on can be left unmapped by the manager: the bar vanished.
     bar_->overrideWindowFlags(FloatingFlags());
     if (QWindow* window = bar_->windowHandle())
@@ -199,7 +200,7 @@ void FloatingToolBar::FloatNow() {
         return;  // on no screen: it stays docked
     const QPoint docked = bar_->mapToGlobal(QPoint());
     const bool shown = !bar_->isHidden();
-    // As the toolkit floats a bar when a drag ends, with the decorations
+    // As Qt floats a bar when a drag ends, with the decorations
     // from the start: the bar is not mapped before it has them.
     bar_->setWindowFlags(FloatingFlags());
     bar_->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
