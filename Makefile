@@ -23,7 +23,7 @@ SANITIZER_ENV = ASAN_OPTIONS=$(ASAN_OPTIONS_SANITIZED) \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	GYROLITH_SANITIZED=1
 
-.PHONY: all deps build build-asan run test test-plain test-asan sanitizer-options clean
+.PHONY: all deps build build-asan run test test-plain test-asan sanitizer-options deb clean
 
 all: build
 
@@ -68,6 +68,11 @@ test-asan: build-asan
 	@echo "== tests: $(ASAN_BUILD) (AddressSanitizer, UndefinedBehaviorSanitizer) =="
 	cd $(ASAN_BUILD) && rm -f ctest-report.xml && { $(SANITIZER_ENV) $(CTEST); status=$$?; \
 		$(CURDIR)/tools/skipped-tests ctest-report.xml; exit $$status; }
+
+# The Debian source package and binary packages, from a clean copy of the
+# tree, in $(BUILD)/deb (tools/build-deb).
+deb: deps
+	tools/build-deb $(BUILD)/deb
 
 # The AddressSanitizer options of the sanitized run, for the test that checks them.
 sanitizer-options:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures in res/: the toolbar strip at 1x and 2x, the
 icon (pixel art at 16 and 32, a vector drawing for the SVG and for the 48 to
-256 pixel images) and the axes.
+256 pixel images), the symbolic icon and the axes.
 
 Run from anywhere: python3 tools/draw-resources.py
 The output depends on nothing but this file, so a rerun rewrites the same bytes.
@@ -194,6 +194,43 @@ def icon_svg():
                  f'stroke-width="{number(ICON_EDGE_WIDTH)}" stroke-linecap="round" stroke-linejoin="round"/>')
     lines.append("</svg>")
     return "\n".join(lines) + "\n"
+
+
+# The symbolic icon, which a desktop shows in its own foreground colour where
+# it wants no colour (GNOME's overview and notifications): the same cube on
+# a 16-pixel grid in one colour, the one symbolic icons are drawn in, with no
+# stroke (said outright: ImageMagick's renderer draws one otherwise). The
+# front face is a frame one pixel wide on whole pixels; the top and the side
+# are solid, apart by a gap one pixel across along the edge between them.
+# One path, its hole by the even-odd rule.
+SYMBOLIC_GRID = 16
+SYMBOLIC_COLOUR = "#2e3436"
+SYMBOLIC_DEPTH = 4
+_SF = (1, 5, 11, 15)  # front face: left, top, right, bottom
+_SG = math.sqrt(2)    # the gap's height, for a width of one across a 45-degree edge
+
+
+def symbolic_svg():
+    left, top, right, bottom = _SF
+    d = SYMBOLIC_DEPTH
+
+    def pt(x, y):
+        return f"{x:g} {round(y, 3):g}"
+
+    shapes = [
+        # the front face's frame, then its hole
+        f"M{pt(left, top)}H{right}V{bottom}H{left}Z",
+        f"M{pt(left + 1, top + 1)}V{bottom - 1}H{right - 1}V{top + 1}Z",
+        # the top, seen from above
+        f"M{pt(left, top)}L{pt(left + d, top - d)}H{right + d}L{pt(right, top)}Z",
+        # the side, below the gap
+        f"M{pt(right, top + _SG)}L{pt(right + d, top - d + _SG)}V{bottom - d}L{pt(right, bottom)}Z",
+    ]
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{SYMBOLIC_GRID}" height="{SYMBOLIC_GRID}" '
+            f'viewBox="0 0 {SYMBOLIC_GRID} {SYMBOLIC_GRID}">\n'
+            f'  <path d="{"".join(shapes)}" fill="{SYMBOLIC_COLOUR}" fill-rule="evenodd" stroke="none"/>\n'
+            "</svg>\n")
 
 
 SUBSAMPLES = 8  # per pixel side, where a shape's edge crosses the pixel
@@ -439,6 +476,7 @@ def main():
         [ico_palette_image(icon_image(32)), ico_palette_image(icon_image(16))]
         + [ico_rgba_image(icon_rgba(size)) for size in ICON_LARGE_SIZES]))
     (RES / "gyrolith.svg").write_text(icon_svg())
+    (RES / "gyrolith-symbolic.svg").write_text(symbolic_svg())
     (RES / "axes.bmp").write_bytes(bmp(axes()))
 
 

@@ -221,24 +221,28 @@ int AfxWinMain(int argc, char** argv) {
     app->SetCommandLine(arguments);
     // The long options, answered before any window or display is needed,
     // as GNU programs answer them: the first one decides, and "--" ends
-    // them. Flags with one dash are the framework's (ParseCommandLine).
+    // them. Other flags with one dash are the framework's
+    // (ParseCommandLine), which takes neither -h nor -v, nor does the
+    // toolkit: those two are --help and --version.
     for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
         const std::string& argument = arguments[i];
-        if (argument.size() < 3 || argument.compare(0, 2, "--") != 0)
+        const bool wantsHelp = argument == "--help" || argument == "-h";
+        const bool wantsVersion = argument == "--version" || argument == "-v";
+        if (!wantsHelp && !wantsVersion && (argument.size() < 3 || argument.compare(0, 2, "--") != 0))
             continue;
-        if (argument == "--version") {
+        if (wantsVersion) {
             const VersionResource& version = AfxProgramResources().version;
             std::printf("%s %s\n%s\n%s\n", version.internalName, version.productVersion, version.legalCopyright,
                         version.license);
             return 0;
         }
-        if (argument == "--help") {
+        if (wantsHelp) {
             std::printf(
                 "Usage: %s [OPTION] [FILE]\n"
                 "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
                 "recent-file list.\n\n"
-                "      --help     display this help and exit\n"
-                "      --version  output version information and exit\n\n"
+                "  -h, --help     display this help and exit\n"
+                "  -v, --version  output version information and exit\n\n"
                 "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
                 "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
                 "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"

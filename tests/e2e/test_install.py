@@ -4,6 +4,7 @@ import configparser
 import email.utils
 import fcntl
 import gzip
+import importlib.util
 import os
 import re
 import shutil
@@ -24,6 +25,7 @@ PACKAGED_FILES = (
     f"/usr/share/metainfo/{METAINFO_ID}.metainfo.xml",
     *(f"/usr/share/icons/hicolor/{n}x{n}/apps/gyrolith.png" for n in ICON_SIZES),
     "/usr/share/icons/hicolor/scalable/apps/gyrolith.svg",
+    "/usr/share/icons/hicolor/symbolic/apps/gyrolith-symbolic.svg",
     "/usr/share/man/man1/gyrolith.1.gz",
     "/usr/share/doc/gyrolith/copyright",
     "/usr/share/doc/gyrolith/changelog.gz",
@@ -103,6 +105,70 @@ def lintian_tags(deb):
     return tags
 
 
+def words_as_lintian_reads_them(path):
+    """The words lintian's spelling check reads in a binary, each with the
+    text of its run up to the word's end: `strings --all` cut at white
+    space, brackets and parentheses dropped, closing punctuation taken off."""
+    for text in run([tool("strings"), "--all", "--", path]).splitlines():
+        text = re.sub(r"[][()]", "", text)
+        for match in re.finditer(r"\S+", text):
+            word = re.sub(r"[.,;:?!]+$", "", match.group(0))
+            yield word, text[:match.start() + len(word)]
+
+
+def program_sources():
+    """The text of every source file the program is compiled from."""
+    texts = []
+    for folder in ("app", "scene", "view", "platform"):
+        for parent, _, files in os.walk(os.path.join(harness.source_dir(), folder)):
+            for name in files:
+                if name.endswith((".cpp", ".h")):
+                    with open(os.path.join(parent, name), encoding="utf-8", errors="replace") as f:
+                        texts.append(f.read())
+    return texts
+
+
+def cut_by_code_generation(word, path, sources):
+    """Whether a misspelt word that lintian finds in a binary is a piece of
+    one of our string literals cut inside a word by the compiler: it may
+    store a literal as 16- or 8-byte constants (in .rodata or as
+    immediates), and `strings` then reads "le without a nam" out of "Cannot
+    open a file without a name.". So it is when no source file holds the
+    word as a word, and wherever it is found, the chunk it ends (the 16
+    characters up to its end) stands in a source file just before a letter."""
+    as_a_word = re.compile(rf"(?<![A-Za-z]){re.escape(word)}(?![A-Za-z])", re.IGNORECASE)
+    if any(as_a_word.search(text) for text in sources):
+        return False
+    found = False
+    for token, before in words_as_lintian_reads_them(path):
+        if token.lower() != word.lower():
+            continue
+        found = True
+        chunk = before[-16:]
+        if len(chunk) < len(word) + 4:
+            return False
+        cut = re.compile(re.escape(chunk) + "[A-Za-z]")
+        if not any(cut.search(text) for text in sources):
+            return False
+    return found
+
+
+def tags_of_ours(tags, root):
+    """The lintian tags (tag, line) of a package unpacked at root, less the
+    spelling errors that the compiler's code generation made of text of
+    ours, which no source holds: those say nothing of the package."""
+    sources = None
+    kept = []
+    for tag, line in tags:
+        spelling = re.search(r"spelling-error-in-binary (\S+) \S+ \[(\S+)\]$", line)
+        if spelling:
+            sources = sources if sources is not None else program_sources()
+            if cut_by_code_generation(spelling.group(1), os.path.join(root, spelling.group(2)), sources):
+                continue
+        kept.append((tag, line))
+    return kept
+
+
 # The sanitized build is for the tests, never shipped: it leaves out
 # _FORTIFY_SOURCE on purpose (see cmake/Hardening.cmake), and the sanitizers'
 # runtime messages compiled into it trip lintian's spelling check. Those are
@@ -110,15 +176,39 @@ def lintian_tags(deb):
 SANITIZED_BUILD_TAGS = ("hardening-no-fortify-functions", "spelling-error-in-binary")
 
 
-def is_sanitized_build(build):
+def cache_entry(build, name):
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        return re.search(r"(?mi)^GYROLITH_SANITIZE:BOOL=(on|true|yes|1)$", f.read()) is not None
+        found = re.search(rf"(?m)^{re.escape(name)}:\w+=(.*)$", f.read())
+    return found.group(1) if found else ""
+
+
+def is_sanitized_build(build):
+    return cache_entry(build, "GYROLITH_SANITIZE").upper() in ("ON", "TRUE", "YES", "1")
+
+
+def is_optimized_build(build):
+    """Whether the compiler optimises: the last -O of the flags common to
+    every build type and of the build type's own, as CMake passes them.
+    The C library fortifies calls only then (a Debug build's -O0 does not)."""
+    build_type = cache_entry(build, "CMAKE_BUILD_TYPE").upper()
+    flags = f"{cache_entry(build, 'CMAKE_CXX_FLAGS')} {cache_entry(build, f'CMAKE_CXX_FLAGS_{build_type}')}"
+    levels = re.findall(r"(?:^|\s)-O(\S*)", flags)
+    return bool(levels) and levels[-1] != "0"
+
+
+# Fortified calls need the optimiser: a build without it has none, and
+# lintian says so.
+UNOPTIMIZED_BUILD_TAGS = ("hardening-no-fortify-functions",)
 
 
 def hardening_report(binary):
     """hardening-check's verdict on each feature: {feature: verdict}."""
     out = subprocess.run([tool("hardening-check"), binary], capture_output=True, text=True, timeout=120)
     return dict(re.findall(r"(?m)^ (\S[^:]*): (.*)$", out.stdout))
+
+
+def has_debug_information(binary):
+    return re.search(r"\s\.debug_info\s", run([tool("readelf"), "--section-headers", "--wide", binary])) is not None
 
 
 def compile_units(binary):
@@ -132,10 +222,32 @@ def compile_units(binary):
                                  unit))
         # The build maps the tree's own path to "." (dpkg-buildflags' file
         # prefix map); without the map it is the path itself.
+        # Built elsewhere (a build folder outside the tree, flags from
+        # dpkg-buildflags run in another folder), it is the build folder.
         folder = fields.get("comp_dir", "")
-        if folder.startswith(".") or folder.startswith(harness.source_dir()):
+        if folder.startswith((".", harness.source_dir(), os.path.dirname(os.path.abspath(binary)))):
             ours.append(fields.get("producer", ""))
     return ours
+
+
+def start_files(compiler):
+    return [run([compiler, f"-print-file-name={name}"]).strip() for name in ("Scrt1.o", "crti.o", "crtn.o")]
+
+
+def functions(binary):
+    """The program's code, function by function: {name: [instruction, ...]},
+    from its symbol table; each name only once, where symbols share code."""
+    out = run([tool("objdump"), "--disassemble", "--no-show-raw-insn", "--section=.text", binary])
+    code = {}
+    for match in re.finditer(r"(?ms)^[0-9a-f]+ <([^>]+)>:\n(.*?)(?=^[0-9a-f]+ <|\Z)", out):
+        code[match.group(1)] = re.findall(r"(?m)^\s+[0-9a-f]+:\s+(.+?)\s*$", match.group(2))
+    return code
+
+
+def global_functions(binary):
+    """Names of the functions a binary (or an object file) defines as global."""
+    out = run([tool("nm"), "--defined-only", "--extern-only", binary])
+    return {line.split()[2] for line in out.splitlines() if len(line.split()) == 3 and line.split()[1] == "T"}
 
 
 def start_files_mark_control_flow(compiler):
@@ -143,8 +255,7 @@ def start_files_mark_control_flow(compiler):
     tracking and shadow stacks. The linker marks a program so only when
     every object in it is; Debian 12's are not, whatever the program's own
     code is built with."""
-    for name in ("Scrt1.o", "crti.o", "crtn.o"):
-        path = run([compiler, f"-print-file-name={name}"]).strip()
+    for path in start_files(compiler):
         if "x86 feature: IBT, SHSTK" not in run([tool("readelf"), "-n", path]):
             return False
     return True
@@ -232,6 +343,9 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(group.get("Exec"), "gyrolith %f")
         self.assertEqual(group.get("Icon"), "gyrolith")
         self.assertEqual(group.get("Categories"), "Graphics;3DGraphics;")
+        # The desktop shows launch feedback until the frame is up
+        # (tests/e2e/test_startup_notification.py: the program ends it).
+        self.assertEqual(group.get("StartupNotify"), "true")
         # Exec names a binary the install actually put in bin/.
         self.installed("bin", group.get("Exec").split()[0])
         # No error, no warning and no hint.
@@ -282,6 +396,31 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(got.size, (size, size))
                 self.assertFalse(harness.differs(got, want), "PNG matches the .ico image; rerun make-icons.sh")
 
+    def test_symbolic_icon_is_one_colour_on_the_16_pixel_grid(self):
+        path = self.installed("share", "icons", "hicolor", "symbolic", "apps", "gyrolith-symbolic.svg")
+        # What tools/draw-resources.py draws, as it draws it now.
+        found = importlib.util.spec_from_file_location(
+            "draw_resources", os.path.join(harness.source_dir(), "tools", "draw-resources.py"))
+        drawing = importlib.util.module_from_spec(found)
+        found.loader.exec_module(drawing)
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(f.read(), drawing.symbolic_svg(), "rerun tools/draw-resources.py")
+        svg = ElementTree.parse(path).getroot()
+        self.assertEqual((svg.get("width"), svg.get("height"), svg.get("viewBox")), ("16", "16", "0 0 16 16"))
+        # Filled shapes only, all in the one colour the desktop replaces.
+        colours = {e.get("fill") for e in svg.iter() if e is not svg}
+        strokes = {e.get("stroke", "none") for e in svg.iter()}
+        self.assertEqual((colours, strokes), ({"#2e3436"}, {"none"}))
+        self.assertEqual({e.tag.split("}")[-1] for e in svg.iter()}, {"svg", "path"})
+        # The straight edges lie on whole pixels: each H and V goes to one.
+        path_data = " ".join(e.get("d") for e in svg.iter() if e.get("d"))
+        self.assertEqual([v for v in re.findall(r"[HV](-?[\d.]+)", path_data) if not float(v).is_integer()], [])
+        # Drawn at 16 pixels, every pixel it covers is that colour.
+        rgba = harness._run([tool("convert"), "-background", "none", path, "-depth", "8", "rgba:-"]).stdout
+        covered = {rgba[i:i + 3] for i in range(0, len(rgba), 4) if rgba[i + 3] > 0}
+        self.assertEqual(len(rgba), 16 * 16 * 4)
+        self.assertEqual(covered, {bytes.fromhex("2e3436")})
+
     def test_man_page_is_compressed_and_renders_cleanly(self):
         page = self.installed("share", "man", "man1", "gyrolith.1.gz")
         with gzip.open(page, "rt", encoding="utf-8") as f:
@@ -324,6 +463,48 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(s.wait_exit(15), 0, s.stderr)
 
 
+class CodeGenerationSpellingTest(unittest.TestCase):
+    """Which of lintian's spelling errors in a binary are the compiler's
+    cuts of a literal, on two small programs: one whose message the
+    optimiser stores in pieces, one that also holds the misspelling itself."""
+
+    MESSAGE = "Cannot open a file without a name."
+    CUT = r"""#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+    char message[64];
+    memcpy(message, "%s", %d);
+    puts(message);
+    %s
+    return argc > 2 ? 0 : (int)strlen(argv[0]) %% 3;
+}
+"""
+
+    def build(self, folder, name, extra):
+        source = self.CUT % (self.MESSAGE, len(self.MESSAGE) + 1, extra)
+        path = os.path.join(folder, name)
+        with open(path + ".c", "w", encoding="utf-8") as f:
+            f.write(source)
+        run(["cc", "-O2", "-o", path, path + ".c"])
+        return path, source
+
+    def test_only_a_cut_inside_a_word_of_our_text_is_the_compilers(self):
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        cut, cut_source = self.build(folder, "cut", "")
+        own, own_source = self.build(folder, "own", 'if (argc > 1) puts("No file: it has no nam yet.");')
+        # The fixture shows the fault only if the compiler did cut it.
+        self.assertIn("nam", [word for word, _ in words_as_lintian_reads_them(cut)])
+        cases = (
+            ("a literal cut in its pieces", "nam", cut, [cut_source], True),
+            ("the word is in a literal of ours", "nam", own, [own_source], False),
+            ("the text is none of ours", "nam", cut, ["int main(void) { return 0; }"], False),
+            ("not in the binary", "nim", cut, [cut_source], False),
+        )
+        for label, word, binary, sources, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(cut_by_code_generation(word, binary, sources), expected)
+
+
 class HardeningTest(unittest.TestCase):
     """The built program carries the hardening a distribution's packages are
     built with, in every build (the package is made from the plain one)."""
@@ -331,12 +512,12 @@ class HardeningTest(unittest.TestCase):
     def test_binary_has_every_hardening_feature(self):
         binary = harness.binary_or_skip()
         build = build_dir_or_skip(binary)
-        sanitized = is_sanitized_build(build)
+        fortified = not is_sanitized_build(build) and is_optimized_build(build)
         report = hardening_report(binary)
         expected = {
             "Position Independent Executable": "yes",
             "Stack protected": "yes",
-            "Fortify Source functions": "no" if sanitized else "yes",
+            "Fortify Source functions": "yes" if fortified else "no",
             "Read-only relocations": "yes",
             "Immediate binding": "yes",
         }
@@ -344,21 +525,34 @@ class HardeningTest(unittest.TestCase):
             self.assertRegex(report.get(feature, "(not reported)"), f"^{verdict}\\b", feature)
         # Stack clash probes show only in frames larger than a page, which the
         # program may not have; and the control-flow mark only where the C
-        # library's start files carry it too. What the compiler was told is
-        # in each compile unit's record, and the code shows it: main starts
-        # on an indirect branch landing pad.
+        # library's start files carry it too.
         self.assertRegex(report.get("Stack clash protection", "(not reported)"),
                          r"^(yes|unknown, no -fstack-clash-protection instructions found)$")
         with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
             compiler = re.search(r"(?m)^CMAKE_CXX_COMPILER:\w+=(.*)$", f.read()).group(1)
         if start_files_mark_control_flow(compiler):
             self.assertEqual(report.get("Control flow integrity"), "yes")
-        units = compile_units(binary)
-        self.assertGreater(len(units), 10, "the program's compile units")
-        for option in ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection=full"):
-            self.assertEqual([u for u in units if option not in u.split()], [], f"units built without {option}")
-        main = run([tool("objdump"), "-d", "--no-show-raw-insn", "--disassemble=main", binary])
-        self.assertRegex(main, r"<main>:\n\s+[0-9a-f]+:\s+endbr64\n")
+        # What the code shows, with or without debug information: every
+        # function that may be called from elsewhere starts on an indirect
+        # branch landing pad (the start files' own excepted), and the stack
+        # protector checks its canary in many of them.
+        code = functions(binary)
+        theirs = set().union(*(global_functions(path) for path in start_files(compiler)))
+        callable_ = global_functions(binary) - theirs
+        self.assertGreater(len(callable_ & code.keys()), 100, "the program's global functions")
+        self.assertEqual(sorted(f for f in callable_ & code.keys() if not code[f] or code[f][0] != "endbr64"), [],
+                         "functions without a landing pad")
+        guarded = [f for f, instructions in code.items()
+                   if any(re.match(r"call\s+[0-9a-f]+ <__stack_chk_fail@plt>", i) for i in instructions)]
+        self.assertGreater(len(guarded), 50, "functions that check a stack canary")
+        # What the compiler was told, where the build records it (every
+        # build type but Release): each compile unit's options.
+        if has_debug_information(binary):
+            units = compile_units(binary)
+            self.assertGreater(len(units), 10, "the program's compile units")
+            for option in ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection=full"):
+                self.assertEqual([u for u in units if option not in u.split()], [],
+                                 f"units built without {option}")
 
 
 class DebianPackageTest(unittest.TestCase):
@@ -454,8 +648,10 @@ class DebianPackageTest(unittest.TestCase):
     def test_lintian_gives_no_tag_at_all(self):
         # Tags we override would be listed, each with its reason, in
         # packaging/gyrolith.lintian-overrides; there are none today.
-        allowed = SANITIZED_BUILD_TAGS if is_sanitized_build(self.build) else ()
-        self.assertEqual([line for tag, line in lintian_tags(self.deb()) if tag not in allowed], [])
+        allowed = ((SANITIZED_BUILD_TAGS if is_sanitized_build(self.build) else ()) +
+                   (() if is_optimized_build(self.build) else UNOPTIMIZED_BUILD_TAGS))
+        tags = tags_of_ours(lintian_tags(self.deb()), self.unpacked())
+        self.assertEqual([line for tag, line in tags if tag not in allowed], [])
 
     def test_dpkg_installs_a_program_that_runs_and_removes_every_file(self):
         if os.geteuid() != 0:

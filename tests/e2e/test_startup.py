@@ -148,6 +148,45 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(out.returncode, 1, out.stderr)
                 self.assertIn("no display", out.stderr)
 
+    def test_help_and_version_answer_to_one_dash_and_to_two(self):
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+
+        def run(*args):
+            out = subprocess.run([self.binary, *args], env=env, capture_output=True, text=True, timeout=10)
+            return out.returncode, out.stdout, out.stderr
+
+        help_text = run("--help")[1]
+        self.assertRegex(help_text, r"(?m)^Usage: gyrolith ")
+        self.assertRegex(help_text, r"(?m)^  -h, --help +display this help and exit$")
+        self.assertRegex(help_text, r"(?m)^  -v, --version +output version information and exit$")
+        version_text = run("--version")[1]
+        self.assertRegex(version_text, r"^gyrolith 1\.0\.0\.1\nCopyright ")
+        # (arguments, status, standard output); nothing on standard error.
+        cases = (
+            (["-h"], 0, help_text),
+            (["--help"], 0, help_text),
+            (["-v"], 0, version_text),
+            (["--version"], 0, version_text),
+            (["scene.gyr", "-h"], 0, help_text),
+            (["-v", "--help"], 0, version_text),
+            (["-h", "--bogus"], 0, help_text),
+            # The toolkit's options keep their values: "-h" here is a style.
+            (["-style", "-h", "-v"], 0, version_text),
+        )
+        for args, status, stdout in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(*args), (status, stdout, ""))
+        # Not the short forms: other letters and cases are the framework's
+        # flags, passed over, and after "--" a file; so the program goes on
+        # to look for a display.
+        for args in (["-H"], ["-V"], ["-hv"], ["--", "-h"]):
+            with self.subTest(args=args):
+                status, stdout, stderr = run(*args)
+                self.assertEqual((status, stdout), (1, ""), stderr)
+                self.assertIn("no display", stderr)
+
     def test_no_display_is_one_clear_line_and_status_1(self):
         runtime = self.enterContext(tempfile.TemporaryDirectory())
         cases = (
