@@ -238,6 +238,10 @@ void CGyrolithView::DescribeScene() {
                      : "not spinning; Start turns it " + turn + " about the " + axis + " axis");
     SetWindowText(name.c_str());
     SetWindowDescription(description.c_str());
+    // Said at once where the keyboard is: a solid chosen, the spin started
+    // or stopped, the settings changed. A tick of the spin changes neither.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, OBJID_CLIENT, CHILDID_SELF);
 }
 
 BOOL CGyrolithView::OnEraseBkgnd(CDC*) { return TRUE; }
