@@ -35,6 +35,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     if (!m_wndToolBar.SetButtons(kButtons, 3))
         return -1;
+    // Its caption, when it floats, is "Toolbar"; a screen reader says what
+    // it is for.
+    // TRANSLATORS: the tool bar's name for a screen reader: its buttons start and stop the spin and open Settings.
+    m_wndToolBar.SetAccessibleName(AfxTranslate("Spin and settings"));
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);

@@ -27,7 +27,9 @@ X11, AT-SPI on Wayland, whose headless compositor has no seat) and, wired,
 with Wired set in its Settings dialog. LP_NUM_THREADS and the other driver
 variables are taken out of the environment: the bare loop runs with the
 driver's defaults, the program with its own choice. --threads N,M adds the
-program with LP_NUM_THREADS=N (and M) to each round, for a sweep.
+program with LP_NUM_THREADS=N (and M) to each round, for a sweep; --before
+PATH another build of the program (the tree before a change). Under taskset
+-c every process of a run, the display server's too, runs on those cores.
 
     cd build && make frame_bench && ../bench/frame_bench.py [options]
 """
@@ -128,8 +130,8 @@ def open_session(platform, screen):
 
 
 class Contestant:
-    def __init__(self, name, kind, env=None):
-        self.name, self.kind, self.env = name, kind, dict(env or {})
+    def __init__(self, name, kind, env=None, binary=None):
+        self.name, self.kind, self.env, self.binary = name, kind, dict(env or {}), binary
 
 
 def wait_for_size(log, size, timeout=20):
@@ -149,7 +151,7 @@ def wait_for_size(log, size, timeout=20):
 
 def start_program(session, tools, contestant, frame, wired, log):
     env = {"LD_PRELOAD": tools["probe"], "FRAME_PROBE_LOG": log, **contestant.env}
-    session.launch(tools["program"], args=["-qwindowgeometry", f"{frame[0]}x{frame[1]}+0+0"], env=env)
+    session.launch(contestant.binary or tools["program"], args=["-qwindowgeometry", f"{frame[0]}x{frame[1]}+0+0"], env=env)
     window = session.main_window(timeout=30)
     if not harness.wait_until(lambda: read_frames(log), 20):
         raise harness.HarnessError("the program presented no frame")
@@ -240,9 +242,9 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def find_tools(build):
+def find_tools(build, program=None):
     tools = {
-        "program": os.path.join(build, "gyrolith"),
+        "program": program or os.path.join(build, "gyrolith"),
         "probe": os.path.join(build, "bench", "frame_probe.so"),
         "bare_glx": os.path.join(build, "bench", "frame_bare_glx"),
         "bare_egl": os.path.join(build, "bench", "frame_bare_egl"),
@@ -263,6 +265,10 @@ def main():
     parser.add_argument("--sizes", default="640x430,1280x720,1920x1080,3840x2160")
     parser.add_argument("--styles", default="filled,wired")
     parser.add_argument("--threads", default="", help="also the program with LP_NUM_THREADS at each of these")
+    parser.add_argument("--program", default=None, help="the program to measure (default: the build's), "
+                        "for a tree before a change against the build's bare loop")
+    parser.add_argument("--before", default=None, help="also this build of the program (a tree before a "
+                        "change), as the contestant 'before'")
     parser.add_argument("--no-bare", action="store_true", help="leave the bare loop out (a sweep's ratios then "
                         "are to the first contestant)")
     args = parser.parse_args()
@@ -270,13 +276,15 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = args.build or (os.getcwd() if os.path.exists("bench/frame_probe.so")
                            else os.path.join(os.path.dirname(HERE), "build"))
-    tools = find_tools(os.path.abspath(build))
+    tools = find_tools(os.path.abspath(build), args.program and os.path.abspath(args.program))
     for name in DRIVER_VARIABLES:
         os.environ.pop(name, None)
 
     contestants = [Contestant("program", "program")]
     for count in filter(None, args.threads.split(",")):
         contestants.append(Contestant(f"program/{count}", "program", {"LP_NUM_THREADS": count}))
+    if args.before:
+        contestants.append(Contestant("before", "program", binary=os.path.abspath(args.before)))
     if not args.no_bare:
         contestants.append(Contestant("bare", "bare"))
     baseline = contestants[-1]
@@ -288,7 +296,8 @@ def main():
           f"{args.warmup:g} s spinning, each run on a display server of its own")
     print(f"  program: {tools['program']}")
     print(f"  contestants: {', '.join(c.name for c in contestants)}; ratios to {baseline.name}")
-    print(f"  cores: {os.cpu_count()}, load average at start: {os.getloadavg()[0]:.1f}")
+    print(f"  cores: {len(os.sched_getaffinity(0))} of {os.cpu_count()} (affinity), "
+          f"load average at start: {os.getloadavg()[0]:.1f}")
     sys.stdout.flush()
     summary = []
     for platform in platforms:

@@ -266,6 +266,10 @@ void CGyrolithView::DescribeScene() {
     }
     SetWindowText(AfxFormatText(name, {solid, axis}).c_str());
     SetWindowDescription(AfxFormatText(description, {solidFirst, axis}).c_str());
+    // Said at once where the keyboard is: a solid chosen, the spin started
+    // or stopped, the settings changed. A tick of the spin changes neither.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, OBJID_CLIENT, CHILDID_SELF);
 }
 
 BOOL CGyrolithView::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -219,6 +219,10 @@ LRESULT CWnd::Default() {
 void CWnd::SetWindowText(LPCSTR text) { ::SetWindowText(m_hWnd, text); }
 
 void CWnd::SetWindowDescription(LPCSTR text) { ::SetWindowDescription(m_hWnd, text); }
+void CWnd::SetAccessibleName(LPCSTR name) { ::SetWindowAccessibleName(m_hWnd, name); }
+void CWnd::NotifyWinEvent(DWORD event, LONG idObjectType, LONG idObject) {
+    ::NotifyWinEvent(event, m_hWnd, idObjectType, idObject);
+}
 std::string CWnd::GetWindowText() const { return ::GetWindowText(m_hWnd); }
 void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }

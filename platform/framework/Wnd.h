@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/Rect.h"
+#include "platform/windowing/Accessibility.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/MessageBoxes.h"
 #include "platform/windowing/Paint.h"
@@ -42,6 +43,12 @@ public:
 
     void SetWindowText(LPCSTR text);
     void SetWindowDescription(LPCSTR text);
+    // The name a screen reader gives the window where its text is something
+    // else (a tool bar's caption).
+    void SetAccessibleName(LPCSTR name);
+    // Tells screen readers that the window's name or description changed
+    // (EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE).
+    void NotifyWinEvent(DWORD event, LONG idObjectType, LONG idObject);
     std::string GetWindowText() const;
     void GetClientRect(LPRECT rect) const;
     void Invalidate(BOOL bErase = TRUE);

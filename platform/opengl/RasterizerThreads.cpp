@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <sched.h>
 #include <thread>
 
 namespace {
 
-// From the frame benchmark's sweep (BENCHMARKS.md): the count with the least
+// From the frame benchmark's sweeps (BENCHMARKS.md): the count with the least
 // CPU per frame that still keeps the 15 ms tick at a view of up to the size.
 // Each thread is paid in every frame by waking and parking it, and a frame
 // of this program is two clears, one solid and a copy: up to 2560x1600 the
@@ -24,8 +25,21 @@ constexpr ThreadsForSize kThreadsForViews[] = {
     {4096LL * 2304, 2},
 };
 constexpr int kThreadsForLarger = 4;
+// Fewer threads than cores keep the tick only where the cores leave room
+// beside them for the program's own thread, the display server and whatever
+// else runs: at 3840x2160 two threads kept it on 15 cores and lost a third of
+// the ticks on 5, where five (one a core, the driver's default) kept it.
+constexpr int kCoresPerThread = 3;
 
 }  // namespace
+
+int CoresFreeToProcess() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
 
 std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores) {
     // One core: the driver draws on the calling thread already.
@@ -37,6 +51,10 @@ std::optional<int> SoftwareRasterizerThreadsFor(long long pixels, int cores) {
             threads = entry.threads;
             break;
         }
+    // Too few cores to leave room beside the threads: every core draws, as
+    // the driver's default has it.
+    if (threads > 0 && threads * kCoresPerThread > cores)
+        return cores;
     return std::min(threads, cores);
 }
 
@@ -61,7 +79,7 @@ void ChooseSoftwareRasterizerThreads() {
     }
     if (largest <= 0)
         return;
-    const std::optional<int> threads = SoftwareRasterizerThreadsFor(largest, int(std::thread::hardware_concurrency()));
+    const std::optional<int> threads = SoftwareRasterizerThreadsFor(largest, CoresFreeToProcess());
     if (!threads)
         return;
     char text[16] = {};

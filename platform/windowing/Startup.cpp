@@ -3,6 +3,7 @@
 // hook, and the steps the start takes as the first windows are made.
 #include "platform/windowing/Startup.h"
 
+#include "platform/windowing/Accessibility.h"
 #include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/Catalogue.h"
 #include "platform/windowing/ModalActivation.h"
@@ -257,6 +258,7 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
         EndFailedStart(Tr("has no screen"));
     PassToolkitMessages(*system);
     TranslateToolkit();
+    InstallAccessibleRoles();
     KeepOnePoolThreadUnderLimit(programName);
     // The compositor finds the icon and name in the desktop entry named as
     // the executable; Wayland has no other way to set a window's icon.

@@ -359,10 +359,10 @@ class WestonSession(AccessibleSession, harness.Session):
         return self.window
 
     def view_region(self, window):
-        """The view on the output: the frame's largest child window (the
-        embedded OpenGL window), placed by the frame's client origin."""
+        """The view on the output: the frame's child of the animation role
+        (the embedded OpenGL window), placed by the frame's client origin."""
         frame = self.find("frame", "Gyrolith")
-        children = [n for n in self.tree() if n["role"] == "filler" and n["path"][:-1] == frame["path"]]
+        children = [n for n in self.tree() if n["role"] == "animation" and n["path"][:-1] == frame["path"]]
         if not children:
             raise harness.HarnessError("the frame has no view")
         x, y, w, h = max(children, key=lambda n: n["extents"][2] * n["extents"][3])["extents"]

@@ -42,9 +42,10 @@ class AccessibilityTest(unittest.TestCase):
 
     def view(self, s):
         frame = s.find("frame", "Gyrolith")
-        fillers = [n for n in s.tree() if n["role"] == "filler" and n["path"][:-1] == frame["path"]]
-        self.assertTrue(fillers, "the frame has its view")
-        return max(fillers, key=lambda n: n["extents"][2] * n["extents"][3])
+        # A moving picture: AT-SPI's animation role.
+        views = [n for n in s.tree() if n["role"] == "animation" and n["path"][:-1] == frame["path"]]
+        self.assertEqual(len(views), 1, "the frame has its view")
+        return views[0]
 
     def wait_for_view_name(self, s, name):
         self.assertTrue(harness.wait_until(lambda: self.view(s)["name"] == name, timeout=10),
@@ -59,6 +60,9 @@ class AccessibilityTest(unittest.TestCase):
                 view = self.wait_for_view_name(s, "Tetrahedron, filled, still")
                 self.assertIn("Tetrahedron drawn filled", view["description"])
                 self.assertIn("not spinning", view["description"])
+                # The tool bar is named by what it is for, not by its role.
+                bar = s.find("tool bar", under=s.find("frame", "Gyrolith"))
+                self.assertEqual(bar["name"], "Spin and settings")
                 if platform == "x11":
                     self.assertTrue(harness.wait_until(lambda: self.view(s)["focused"], timeout=10),
                                     "the view has the keyboard")

@@ -44,8 +44,9 @@ SOLIDS = ("Tetrahedron", "Hexahedron", "Octahedron", "Dodecahedron", "Icosahedro
 SETTINGS_TEXTS = ("Distances", "OK", "Cancel", "Wired", "Distance to the camera", "&Rotation axis", "O&X", "O&Y",
                   "O&Z", "&Direction", "Clock&wise", "&Counterclockwise", "Di&stance to the axis",
                   "The axes OX, OY and OZ")
-ABOUT_TEXTS = ("Gyrolith Version 1.0", "A spinning regular solid in OpenGL", "OK", "Authors", "Graphics group",
-               "A. Ferrand", "M. Okafor", "L. Varga", "S. Lindqvist")
+ABOUT_TEXTS = ("Gyrolith Version 1.0", "A spinning regular solid in OpenGL", "OK")
+# The About box's group of texts alone, read as one: its title, then its texts.
+AUTHORS = ("A. Ferrand", "M. Okafor", "L. Varga", "S. Lindqvist", "Graphics group")
 # Qt's own labels in its file dialog, which its catalogue translates.
 FILE_DIALOG_LABELS = ("Look in:", "File name:", "Files of type:")
 QT_TRANSLATIONS = "/usr/share/qt6/translations"
@@ -123,6 +124,8 @@ class Reader:
         self.expect_texts("menu", items, [f"&{solid}" for solid in SOLIDS] + ["&Settings", "About"])
         buttons = {n["name"] for n in nodes if n["role"] == "push button"}
         self.expect_texts("tool bar", buttons, ("Start", "Stop", "Settings"))
+        bars = {n["name"] for n in nodes if n["role"] == "tool bar"}
+        self.expect_texts("tool bars", bars, ("Spin and settings",))
         if start:
             # The menu bar runs from the right edge leftwards.
             leftwards = self.right_to_left
@@ -131,8 +134,11 @@ class Reader:
 
     def view(self, s):
         frame = s.find("frame", self.t.gettext("Gyrolith"))
-        fillers = [n for n in s.tree() if n["role"] == "filler" and n["path"][:-1] == frame["path"]]
-        view = max(fillers, key=lambda n: n["extents"][2] * n["extents"][3])
+        views = [n for n in s.tree() if n["role"] == "animation" and n["path"][:-1] == frame["path"]]
+        self.expect(len(views) == 1, f"the frame's views: {views}")
+        if not views:
+            return
+        view = views[0]
         solid, axis = self.t.gettext("Tetrahedron"), self.t.gettext("OX")
         self.expect(view["name"] == fill(self.t.gettext("%1, filled, still"), solid, axis),
                     f"the view is named {view['name']!r}")
@@ -173,7 +179,11 @@ class Reader:
         s.act(about[0], "Press")
         title = self.t.gettext("About Gyrolith")
         dialog = s.find("dialog", title)
-        self.expect_texts("About", names(under(s.tree(), dialog)), ABOUT_TEXTS)
+        found = names(under(s.tree(), dialog))
+        self.expect_texts("About", found, ABOUT_TEXTS)
+        authors = fill(self.t.pgettext("group read as one", "%1: %2"), self.t.gettext("Authors"),
+                       self.t.pgettext("list separator", ", ").join(self.t.gettext(text) for text in AUTHORS))
+        self.expect(authors in found, f"About: no {authors!r} among {sorted(found)}")
         ok = s.find("push button", shown(self.t.gettext("OK")), under=dialog)
         s.act(ok, "Press")
         self.expect(harness.wait_until(lambda: not s.dialog_open(title), timeout=10), "About stays open")

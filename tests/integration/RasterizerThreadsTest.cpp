@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -86,7 +87,7 @@ protected:
 }  // namespace
 
 TEST_F(RasterizerThreadsTest, TheChosenCountReachesTheDriverAndChangesNoPixel) {
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = CoresFreeToProcess();
     const std::optional<int> choice = SoftwareRasterizerThreadsFor(LargestScreenPixels(), cores);
     ASSERT_TRUE(choice.has_value()) << "no choice on a machine of " << cores << " cores";
     const int chosen = *choice;
@@ -108,8 +109,7 @@ TEST_F(RasterizerThreadsTest, TheChosenCountReachesTheDriverAndChangesNoPixel) {
 }
 
 TEST_F(RasterizerThreadsTest, TheUsersOwnCountReachesTheDriverUnchanged) {
-    const int chosen =
-        SoftwareRasterizerThreadsFor(LargestScreenPixels(), int(std::thread::hardware_concurrency())).value_or(0);
+    const int chosen = SoftwareRasterizerThreadsFor(LargestScreenPixels(), CoresFreeToProcess()).value_or(0);
     // One count that may be the platform's own choice, and one that is not.
     for (const std::string& count : {std::string("1"), std::to_string(chosen + 2)}) {
         SCOPED_TRACE("LP_NUM_THREADS=" + count);
@@ -117,4 +117,47 @@ TEST_F(RasterizerThreadsTest, TheUsersOwnCountReachesTheDriverUnchanged) {
         EXPECT_EQ(run.variable, count);
         EXPECT_EQ(run.threads, std::stoi(count));
     }
+}
+
+TEST(RasterizerThreadsChoice, FollowsTheViewsSizeAndTheCoresFree) {
+    constexpr long long k4K = 3840LL * 2160;
+    const struct {
+        long long pixels;
+        int cores;
+        std::optional<int> threads;
+    } cases[] = {
+        {640LL * 430, 15, 0},
+        {2560LL * 1600, 2, 0},  // one thread keeps the tick
+        {k4K, 15, 2},
+        {k4K, 6, 2},  // room beside two threads
+        {k4K, 5, 5},
+        {k4K, 2, 2},  // too little room: every core draws
+        {5120LL * 2880, 15, 4},
+        {5120LL * 2880, 11, 11},
+        {k4K, 1, std::nullopt},
+        {640LL * 430, 1, std::nullopt},  // one core: the driver's own thread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixels) + " pixels on " + std::to_string(c.cores) + " cores");
+        EXPECT_EQ(SoftwareRasterizerThreadsFor(c.pixels, c.cores), c.threads);
+    }
+}
+
+TEST(RasterizerThreadsChoice, CountsTheCoresTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    ASSERT_GE(CPU_COUNT(&all), 2) << "the machine has two cores at least";
+    EXPECT_EQ(CoresFreeToProcess(), CPU_COUNT(&all));
+    // As under `taskset -c` with one core, then two, of those allowed.
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    int allowed = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++allowed;
+            ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            EXPECT_EQ(CoresFreeToProcess(), allowed);
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }

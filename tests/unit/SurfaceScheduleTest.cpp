@@ -26,6 +26,7 @@ constexpr Facts kShownIdle{true, true, true, false};
 constexpr Facts kUnderMappedFrame{true, false, true, true};  // the surface never heard it is visible
 constexpr Facts kFrameNotYet{true, true, false, true};
 constexpr Facts kHiddenLateExpose{false, true, true, true};
+constexpr Facts kShownComposited{true, true, true, true, true};  // a compositing manager keeps the picture
 
 struct Feed {
     Event event;
@@ -118,15 +119,31 @@ const std::vector<Row>& Rows() {
          "window covered",
          X11,
          {Feed{Event::Presented, 0, kShown, S::Nothing}, Feed{Event::Exposed, 1, kShown, S::Invalidate}}},
-        {"a modal window closing over the view holds its paint for the expose of what it uncovers",
+        // A modal window closing over the view, on each platform: the view
+        // waits only for an expose the display server sends.
+        {"X11: a modal window closing over the view holds its paint for the expose of what it uncovers",
          X11,
          {Feed{Event::ModalClosedOver, 0, kShown, S::Hold}, Feed{Event::PaintAsked, 10, kShown, S::Hold},
           MayPaint{30, kShown, false}, Feed{Event::Exposed, 40, kShown, S::Invalidate},
           Feed{Event::PaintAsked, 40, kShown, S::PaintPending}, MayPaint{40, kShown, true}}},
-        {"a modal window's uncover whose expose never comes: the paint goes once the wait is over",
+        {"X11: a modal window's uncover whose expose never comes: the paint goes once the wait is over",
+         X11,
+         {Feed{Event::ModalClosedOver, 0, kShown, S::Hold}, Feed{Event::PaintAsked, 10, kShown, S::Hold},
+          MayPaint{kWait - 1, kShown, false}, Feed{Event::WaitOver, kWait, kShown, S::PaintPending},
+          MayPaint{kWait, kShown, true}}},
+        {"X11 under a compositing manager: no expose comes for an uncover, and the paint goes at once",
+         X11,
+         {Feed{Event::ModalClosedOver, 0, kShownComposited, S::Nothing},
+          Feed{Event::PaintAsked, 1, kShownComposited, S::PaintPending}, MayPaint{1, kShownComposited, true}}},
+        {"Wayland: the compositor keeps the picture and sends no expose for an uncover: a paint asked "
+         "for as the modal window closes goes at once",
          Wayland,
-         {Feed{Event::ModalClosedOver, 0, kShown, S::Hold}, MayPaint{kWait - 1, kShown, false},
-          Feed{Event::WaitOver, kWait, kShown, S::PaintPending}, MayPaint{kWait, kShown, true}}},
+         {Feed{Event::Presented, 0, kShown, S::NudgeFrame}, Feed{Event::ModalClosedOver, 10, kShown, S::Nothing},
+          Feed{Event::PaintAsked, 11, kShown, S::PaintPending}, MayPaint{11, kShown, true}}},
+        {"Wayland: a modal window that closes with nothing changed leaves the kept picture as it is",
+         Wayland,
+         {Feed{Event::Presented, 0, kShown, S::NudgeFrame}, Feed{Event::ModalClosedOver, 10, kShownIdle, S::Nothing},
+          MayPaint{11, kShownIdle, true}, Feed{Event::WaitOver, 10 + kWait, kShownIdle, S::Nothing}}},
         {"a paint asked for with nothing to wait for may go now",
          X11,
          {Feed{Event::PaintAsked, 0, kShown, S::PaintPending}}},

@@ -39,7 +39,7 @@ SurfaceSchedule::Steps SurfaceSchedule::On(Event event, Millis now, const Facts&
         resized_ = true;
         pictureKept_ = false;
         return Invalidate;
-    case Event::ModalClosedOver: return Wait(now);
+    case Event::ModalClosedOver: return display_ == Display::Wayland || facts.picturesKept ? Nothing : Wait(now);
     case Event::PaintAsked: return MayPaint(now, facts) || !waitEnd_ ? PaintPending : Hold;
     case Event::DrawDue: {
         if (!resized_)

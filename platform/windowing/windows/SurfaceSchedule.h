@@ -15,7 +15,10 @@
 //   kExposeWait should none come, so that one paint serves both: on X11 the
 //   view's own expose follows its frame's map, at times in a later read; a
 //   modal window closing over the view uncovers part of it, and where no
-//   compositor keeps its contents the expose of that part follows.
+//   compositor keeps its contents the expose of that part follows. Where a
+//   compositor keeps every window's picture (always on Wayland, on X11 under
+//   a compositing manager) no expose comes for an uncover: there a modal
+//   window's close holds nothing.
 // - Just mapped on X11, the frame holds its own paint back while the view
 //   waits for that expose, and paints once the view has painted (or the wait
 //   is over, or the view goes): the scene is what the user waits for, the
@@ -58,6 +61,9 @@ public:
         bool surfaceExposed = false;
         bool frameExposed = false;
         bool updatePending = false;  // the view has an invalid region
+        // A compositor keeps what windows show (asked as a modal window
+        // closes; Wayland's always does).
+        bool picturesKept = false;
     };
 
     enum class Event {

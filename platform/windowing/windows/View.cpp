@@ -2,6 +2,7 @@
 // its schedule answers with.
 #include "platform/windowing/windows/View.h"
 
+#include "platform/windowing/Compositing.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/Paint.h"
@@ -209,7 +210,10 @@ SurfaceSchedule::Steps NoteSurfaceEvent(HWND hwnd, Event event) {
     ViewPart* view = PartOf<ViewPart>(record);
     if (!view)
         return Step::Nothing;
-    SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), FactsOf(*record, *view));
+    SurfaceSchedule::Facts facts = FactsOf(*record, *view);
+    if (event == Event::ModalClosedOver)
+        facts.picturesKept = CompositorKeepsPictures();
+    SurfaceSchedule::Steps steps = view->schedule.On(event, Now(), facts);
     ArmWakeup(*view);
     if (steps & Step::Rebind)
         if (SurfaceClient* client = CurrentSurfaceClient())
