@@ -28,7 +28,7 @@ BOOL CGyrolithApp::InitInstance() {
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
-    m_pMainWnd->SetWindowText("Gyrolith");
+    m_pMainWnd->SetWindowText(AfxTranslate("Gyrolith"));
     CWinApp::OnFileNew();
     return TRUE;
 }

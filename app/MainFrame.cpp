@@ -37,7 +37,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     // Its caption, when it floats, is "Toolbar"; a screen reader says what
     // it is for.
-    m_wndToolBar.SetAccessibleName("Spin and settings");
+    // TRANSLATORS: the tool bar's name for a screen reader: its buttons start and stop the spin and open Settings.
+    m_wndToolBar.SetAccessibleName(AfxTranslate("Spin and settings"));
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);

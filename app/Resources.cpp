@@ -1,5 +1,6 @@
 // The program's resources: menu, accelerators, strings, bitmaps, icon,
-// version, and command names, in one place.
+// version, and command names, in one place. Their texts are English; N_
+// marks those that come in the user's language when they are loaded.
 #include "app/Resource.h"
 #include "platform/framework/Framework.h"
 
@@ -9,21 +10,21 @@ using Item = MenuItemTemplate;
 using Kind = MenuItemTemplate::Kind;
 
 const MenuItemTemplate kGyrolithPopup[] = {
-    {Kind::Command, ID_SOLID_TETRAHEDRON, "&Tetrahedron\tCtrl-1"},
-    {Kind::Command, ID_SOLID_HEXAHEDRON, "&Hexahedron\tCtrl-2"},
-    {Kind::Command, ID_SOLID_OCTAHEDRON, "&Octahedron\tCtrl-3"},
-    {Kind::Command, ID_SOLID_DODECAHEDRON, "&Dodecahedron\tCtrl-4"},
-    {Kind::Command, ID_SOLID_ICOSAHEDRON, "&Icosahedron\tCtrl-5"},
+    {Kind::Command, ID_SOLID_TETRAHEDRON, N_("&Tetrahedron") "\tCtrl-1"},
+    {Kind::Command, ID_SOLID_HEXAHEDRON, N_("&Hexahedron") "\tCtrl-2"},
+    {Kind::Command, ID_SOLID_OCTAHEDRON, N_("&Octahedron") "\tCtrl-3"},
+    {Kind::Command, ID_SOLID_DODECAHEDRON, N_("&Dodecahedron") "\tCtrl-4"},
+    {Kind::Command, ID_SOLID_ICOSAHEDRON, N_("&Icosahedron") "\tCtrl-5"},
     {Kind::Separator},
-    {Kind::Command, ID_SETTINGS, "&Settings\tCtrl-P"},
+    {Kind::Command, ID_SETTINGS, N_("&Settings") "\tCtrl-P"},
     {Kind::Separator},
-    {Kind::Command, ID_ABOUT, "About"},
+    {Kind::Command, ID_ABOUT, N_("About")},
 };
 
 const MenuItemTemplate kMainMenu[] = {
-    {Kind::Popup, 0, "&Gyrolith", kGyrolithPopup},
+    {Kind::Popup, 0, N_("&Gyrolith"), kGyrolithPopup},
     {Kind::Separator},
-    {Kind::Command, ID_SPIN_START, "Start"},
+    {Kind::Command, ID_SPIN_START, N_("Start")},
 };
 
 constexpr BYTE kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
@@ -44,7 +45,7 @@ const ACCEL kAccelerators[] = {
 
 const StringResource kStrings[] = {
     {IDR_MAINFRAME, "Gyrolith\n\nGyroli\n\n\nGyrolith.Document\nGyroli Document"},
-    {AFX_IDS_APP_TITLE, "Gyrolith"},
+    {AFX_IDS_APP_TITLE, N_("Gyrolith")},
 };
 
 const MenuResource kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
@@ -58,16 +59,16 @@ const VersionResource kVersion{
     "1.0.0.1",
     "gyrolith",
     "Copyright (C) 2024-2026 Gyrolith developers",
-    "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.",
+    N_("License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law."),
 };
 
 // Tool bar buttons show no text; assistive technology still reads these.
 const StringResource kCommandNames[] = {
-    {ID_SPIN_START, "Start"},
-    {ID_SPIN_STOP, "Stop"},
-    {ID_SETTINGS, "Settings"},
+    {ID_SPIN_START, N_("Start")},
+    {ID_SPIN_STOP, N_("Stop")},
+    {ID_SETTINGS, N_("Settings")},
 };
 
 }  // namespace

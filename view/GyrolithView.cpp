@@ -123,11 +123,11 @@ BOOL CGyrolithView::SelectPixelFormat() {
     HDC hdc = m_pClientDC ? m_pClientDC->GetSafeHdc() : nullptr;
     const int format = ChoosePixelFormat(hdc, &kPixelFormat);
     if (format == 0) {
-        MessageBox("ChoosePixelFormat failed");
+        MessageBox(AfxTranslate("ChoosePixelFormat failed"));
         return FALSE;
     }
     if (!SetPixelFormat(hdc, format, &kPixelFormat)) {
-        MessageBox("SetPixelFormat failed");
+        MessageBox(AfxTranslate("SetPixelFormat failed"));
         return FALSE;
     }
     return TRUE;
@@ -225,19 +225,47 @@ void CGyrolithView::DescribeScene() {
     const CGyrolithDoc* doc = GetDocument();
     if (!doc)
         return;
-    static const char* const kSolids[] = {"Tetrahedron", "Hexahedron", "Octahedron", "Dodecahedron", "Icosahedron"};
-    static const char* const kAxes[] = {"OX", "OY", "OZ"};
-    const std::string solid = doc->m_nSolid >= 1 && doc->m_nSolid <= 5 ? kSolids[doc->m_nSolid - 1] : "Solid";
-    const std::string axis = doc->m_nAxis >= 0 && doc->m_nAxis <= 2 ? kAxes[doc->m_nAxis] : "its axis";
-    const std::string drawn = doc->m_bWired ? "wire frame" : "filled";
-    const std::string name = solid + ", " + drawn + ", " + (m_bSpinning ? "spinning about " + axis : "still");
-    const std::string turn = doc->m_nDirection == 0 ? "clockwise" : "counterclockwise";
-    const std::string description =
-        "The " + solid + (doc->m_bWired ? " as a wire frame, " : " drawn filled, ") +
-        (m_bSpinning ? "spinning " + turn + " about the " + axis + " axis"
-                     : "not spinning; Start turns it " + turn + " about the " + axis + " axis");
-    SetWindowText(name.c_str());
-    SetWindowDescription(description.c_str());
+    // Each solid's name on its own (the view's name) and at the start of a
+    // sentence (its description), where languages put an article or a case
+    // of their own before it.
+    static const char* const kSolids[] = {
+        N_("Tetrahedron"), N_("Hexahedron"), N_("Octahedron"), N_("Dodecahedron"), N_("Icosahedron"),
+    };
+    static const char* const kSolidsInSentence[] = {
+        N_("The Tetrahedron"),  N_("The Hexahedron"),  N_("The Octahedron"),
+        N_("The Dodecahedron"), N_("The Icosahedron"),
+    };
+    // TRANSLATORS: the names of the spin axes, as the Settings dialog's picture labels them.
+    static const char* const kAxes[] = {N_("OX"), N_("OY"), N_("OZ")};
+    const bool known = doc->m_nSolid >= 1 && doc->m_nSolid <= 5;
+    const std::string solid = AfxTranslate(known ? kSolids[doc->m_nSolid - 1] : N_("Solid"));
+    const std::string solidFirst = AfxTranslate(known ? kSolidsInSentence[doc->m_nSolid - 1] : N_("The Solid"));
+    const std::string axis =
+        AfxTranslate(doc->m_nAxis >= 0 && doc->m_nAxis <= 2 ? kAxes[doc->m_nAxis] : N_("its axis"));
+    const bool clockwise = doc->m_nDirection == 0;
+    const char* name;
+    const char* description;
+    if (doc->m_bWired) {
+        name = m_bSpinning ? N_("%1, wire frame, spinning about %2") : N_("%1, wire frame, still");
+        if (m_bSpinning)
+            description = clockwise ? N_("%1 as a wire frame, spinning clockwise about the %2 axis")
+                                    : N_("%1 as a wire frame, spinning counterclockwise about the %2 axis");
+        else
+            description =
+                clockwise ? N_("%1 as a wire frame, not spinning; Start turns it clockwise about the %2 axis")
+                          : N_("%1 as a wire frame, not spinning; Start turns it counterclockwise about the %2 axis");
+    } else {
+        name = m_bSpinning ? N_("%1, filled, spinning about %2") : N_("%1, filled, still");
+        if (m_bSpinning)
+            description = clockwise ? N_("%1 drawn filled, spinning clockwise about the %2 axis")
+                                    : N_("%1 drawn filled, spinning counterclockwise about the %2 axis");
+        else
+            description = clockwise
+                              ? N_("%1 drawn filled, not spinning; Start turns it clockwise about the %2 axis")
+                              : N_("%1 drawn filled, not spinning; Start turns it counterclockwise about the %2 axis");
+    }
+    SetWindowText(AfxFormatText(name, {solid, axis}).c_str());
+    SetWindowDescription(AfxFormatText(description, {solidFirst, axis}).c_str());
     // Said at once where the keyboard is: a solid chosen, the spin started
     // or stopped, the settings changed. A tick of the spin changes neither.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, OBJID_CLIENT, CHILDID_SELF);

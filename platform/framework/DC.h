@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/framework/Forward.h"
+#include "platform/windowing/Catalogue.h"
 
 #include <memory>
 #include <stdexcept>
@@ -34,7 +35,8 @@ private:
 // The framework's resource exception: a device context could not be had.
 class CResourceException : public std::runtime_error {
 public:
-    CResourceException() : std::runtime_error("A required resource was unavailable.") {}
+    // Kept in English, as every exception's text; the report translates it.
+    CResourceException() : std::runtime_error(N_("A required resource was unavailable.")) {}
 };
 
 // A window's client-area device context, released on destruction.

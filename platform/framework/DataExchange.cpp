@@ -2,6 +2,7 @@
 
 #include "platform/framework/DataExchangeText.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/MessageBoxes.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-constexpr const char* kNotANumber = "Please enter a number.";
-constexpr const char* kNotInRange = "Please enter a number between %1 and %2.";
+constexpr const char* kNotANumber = N_("Please enter a number.");
+// TRANSLATORS: %1 and %2 are the least and the greatest number allowed.
+constexpr const char* kNotInRange = N_("Please enter a number between %1 and %2.");
 
 void Report(CDataExchange* pDX, const std::string& text) {
     ::MessageBox(pDX->m_pDlgWnd->m_hWnd, text.c_str(), AfxGetAppName(), MB_ICONEXCLAMATION | MB_OK);
@@ -86,7 +88,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
     HWND control = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         if (!ParseFloatText(::GetWindowText(control), value))
-            Report(pDX, kNotANumber);
+            Report(pDX, Tr(kNotANumber));
     } else {
         ::SetWindowText(control, FormatFloatG(value, 6).c_str());
     }
@@ -96,5 +98,5 @@ void DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float
     if (pDX->m_bFailed || !pDX->m_bSaveAndValidate)
         return;
     if (value < minVal || value > maxVal)
-        Report(pDX, FormatString2(kNotInRange, FormatFloatG(minVal, 6), FormatFloatG(maxVal, 6)));
+        Report(pDX, FormatString2(Tr(kNotInRange), FormatFloatG(minVal, 6), FormatFloatG(maxVal, 6)));
 }

@@ -20,9 +20,10 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
-    const DialogTemplate* dialog = AfxFindDialog(m_nIDHelp);
-    if (!dialog)
+    LoadedDialog loaded;
+    if (!AfxLoadDialog(m_nIDHelp, loaded))
         return -1;
+    const DialogTemplate* dialog = &loaded.dialog;
     CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     // The dialog shows its pictures; finding them is ours.
     std::vector<DialogImage> images;

@@ -49,7 +49,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
 
 void CDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     std::string title = AfxExtractSubString(AfxLoadString(m_nIDResource), 1);
-    pDocument->SetTitle(title.empty() ? "Untitled" : title.c_str());
+    pDocument->SetTitle(title.empty() ? AfxTranslate("Untitled") : title.c_str());
 }
 
 CSingleDocTemplate::~CSingleDocTemplate() {
@@ -75,7 +75,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
     } else {
         document = CreateNewDocument();
         if (!document) {
-            AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxTranslate("Failed to create empty document."), MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
         m_pOnlyDoc = document;
@@ -87,7 +87,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
         frame = CreateNewFrame(document);
         document->m_bAutoDelete = autoDelete;
         if (!frame) {
-            AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxTranslate("Failed to create empty document."), MB_OK | MB_ICONEXCLAMATION);
             if (created)
                 delete document;
             return nullptr;

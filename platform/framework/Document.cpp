@@ -6,6 +6,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/FileDialogs.h"
 #include "platform/windowing/Windows.h"
 
@@ -20,15 +21,19 @@ namespace {
 std::string SaveErrorMessage(const std::string& path, const AtomicWriteFailure& failure) {
     std::string what = failure.what;
     switch (failure.step) {
-    case AtomicWriteStep::NoFileName: what = path.empty() ? "no file name was given" : what; break;
-    case AtomicWriteStep::NotRegularFile: what = "it is not a regular file"; break;
-    case AtomicWriteStep::CreateTemporary: what = "cannot create a file in its folder"; break;
+    case AtomicWriteStep::NoFileName: what = path.empty() ? Tr("no file name was given") : what; break;
+    case AtomicWriteStep::NotRegularFile: what = Tr("it is not a regular file"); break;
+    case AtomicWriteStep::CreateTemporary: what = Tr("cannot create a file in its folder"); break;
     case AtomicWriteStep::Write:
-    case AtomicWriteStep::Flush: what = "writing failed"; break;
+    case AtomicWriteStep::Flush: what = Tr("writing failed"); break;
     default: break;
     }
-    return "Cannot save " + QuotedPath(path, PathShown::Shortened) + ": " + what +
-           (failure.error ? std::string(": ") + std::strerror(failure.error) : "") + ".";
+    const std::string quoted = QuotedPath(path, PathShown::Shortened);
+    if (failure.error)
+        // TRANSLATORS: %1 is a file's name, %2 what went wrong, %3 the system's reason.
+        return FillIn(Tr("Cannot save %1: %2: %3."), {quoted, what, std::strerror(failure.error)});
+    // TRANSLATORS: %1 is a file's name, %2 what went wrong.
+    return FillIn(Tr("Cannot save %1: %2."), {quoted, what});
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/framework/FileAccess.h"
 
+#include "platform/windowing/Catalogue.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -158,33 +160,36 @@ std::string QuotedPath(std::string_view path, PathShown shown) {
 
 FileHandle OpenFileForReading(const std::string& path, std::string& error) {
     if (path.empty()) {
-        error = "Cannot open a file without a name.";
+        error = Tr("Cannot open a file without a name.");
         return {};
     }
     const std::string quoted = QuotedPath(path, PathShown::Shortened);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        error = "Cannot open " + quoted + ": " + std::strerror(errno) + ".";
+        // TRANSLATORS: %1 is a file's name, %2 the system's reason.
+        error = FillIn(Tr("Cannot open %1: %2."), {quoted, std::strerror(errno)});
         return {};
     }
     FileHandle file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        error = "Cannot open " + quoted + ": " + std::strerror(errno) + ".";
+        error = FillIn(Tr("Cannot open %1: %2."), {quoted, std::strerror(errno)});
         return {};
     }
     if (S_ISDIR(info.st_mode)) {
-        error = "Cannot open " + quoted + ": it is a folder, not a file.";
+        error = FillIn(Tr("Cannot open %1: it is a folder, not a file."), {quoted});
         return {};
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "Cannot open " + quoted + ": it is not a regular file.";
+        error = FillIn(Tr("Cannot open %1: it is not a regular file."), {quoted});
         return {};
     }
     return file;
 }
 
-std::string FileTypeProblem(mode_t mode) { return S_ISDIR(mode) ? "it is a directory" : "it is not a regular file"; }
+std::string FileTypeProblem(mode_t mode) {
+    return S_ISDIR(mode) ? Tr("it is a directory") : Tr("it is not a regular file");
+}
 
 bool ResolveSymbolicLinks(const fs::path& path, fs::path& resolved, int& err, std::vector<SymbolicLink>* links) {
     fs::path at = path;
@@ -217,15 +222,16 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
     fs::path target;
     int err = 0;
     if (!ResolveSymbolicLinks(path, target, err))
-        return fail(AtomicWriteStep::FollowLink, "cannot follow the symbolic link", err);
+        return fail(AtomicWriteStep::FollowLink, Tr("cannot follow the symbolic link"), err);
     if (target.filename().empty())
-        return fail(AtomicWriteStep::NoFileName, "the path names no file", 0);
+        return fail(AtomicWriteStep::NoFileName, Tr("the path names no file"), 0);
 
     const fs::path parent = target.parent_path();
     const fs::path dir = parent.empty() ? fs::path(".") : parent;
     fs::path failedDir;
     if (options.missingFolders == MissingFolders::CreatePrivate && !MakePrivateFolders(parent, failedDir, err))
-        return fail(AtomicWriteStep::CreateFolder, "cannot create directory " + QuotedPath(failedDir.native()), err);
+        return fail(AtomicWriteStep::CreateFolder,
+                    FillIn(Tr("cannot create directory %1"), {QuotedPath(failedDir.native())}), err);
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -241,8 +247,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
     if (fd < 0)
         fd = CreateNamedTemporary(dir, target, mode, temporary);
     if (fd < 0)
-        return fail(AtomicWriteStep::CreateTemporary, "cannot create a temporary file in " + QuotedPath(dir.native()),
-                    errno);
+        return fail(AtomicWriteStep::CreateTemporary,
+                    FillIn(Tr("cannot create a temporary file in %1"), {QuotedPath(dir.native())}), errno);
     auto abandon = [&](AtomicWriteStep step, std::string what, int why) {
         if (fd >= 0)
             ::close(fd);
@@ -254,15 +260,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
     if (exists) {
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
             return abandon(AtomicWriteStep::CopyPermissions,
-                           "cannot give the temporary file the permissions of the file it replaces", errno);
+                           Tr("cannot give the temporary file the permissions of the file it replaces"), errno);
         // Succeeds only for root: a file that root rewrites stays its user's.
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             (void)!::fchown(fd, existing.st_uid, existing.st_gid);
     }
     if (!WriteAll(fd, bytes, err))
-        return abandon(AtomicWriteStep::Write, "cannot write the temporary file", err);
+        return abandon(AtomicWriteStep::Write, Tr("cannot write the temporary file"), err);
     if (::fsync(fd) != 0)
-        return abandon(AtomicWriteStep::Flush, "cannot flush the temporary file to disk", errno);
+        return abandon(AtomicWriteStep::Flush, Tr("cannot flush the temporary file to disk"), errno);
 
     const bool onlyIfAbsent = options.publish == Publish::OnlyIfAbsent;
     if (temporary.empty() && onlyIfAbsent) {
@@ -270,30 +276,30 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, const Ato
         if (!LinkUnnamed(fd, target)) {
             const int why = errno;
             if (why == EEXIST)
-                return abandon(AtomicWriteStep::AlreadyThere, "another file took its place meanwhile", 0);
-            return abandon(AtomicWriteStep::Replace, "cannot put the file in place", why);
+                return abandon(AtomicWriteStep::AlreadyThere, Tr("another file took its place meanwhile"), 0);
+            return abandon(AtomicWriteStep::Replace, Tr("cannot put the file in place"), why);
         }
     } else if (temporary.empty() && !LinkUnnamedUnderTemporaryName(fd, dir, target, temporary)) {
         return abandon(AtomicWriteStep::CreateTemporary,
-                       "cannot give the temporary file a name in " + QuotedPath(dir.native()), errno);
+                       FillIn(Tr("cannot give the temporary file a name in %1"), {QuotedPath(dir.native())}), errno);
     }
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0)
-        return abandon(AtomicWriteStep::Close, "cannot close the temporary file", errno);
+        return abandon(AtomicWriteStep::Close, Tr("cannot close the temporary file"), errno);
 
     if (!temporary.empty() && onlyIfAbsent) {
         if (::link(temporary.c_str(), target.c_str()) != 0) {
             const int why = errno;
             if (why == EEXIST)
-                return abandon(AtomicWriteStep::AlreadyThere, "another file took its place meanwhile", 0);
+                return abandon(AtomicWriteStep::AlreadyThere, Tr("another file took its place meanwhile"), 0);
             // A file system without hard links: put in place, as a replacement would be.
             if (::rename(temporary.c_str(), target.c_str()) != 0)
-                return abandon(AtomicWriteStep::Replace, "cannot put the file in place", errno);
+                return abandon(AtomicWriteStep::Replace, Tr("cannot put the file in place"), errno);
         }
         ::unlink(temporary.c_str());
     } else if (!temporary.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        return abandon(AtomicWriteStep::Replace, "cannot replace the file", errno);
+        return abandon(AtomicWriteStep::Replace, Tr("cannot replace the file"), errno);
     }
 
     // Make the rename itself durable. The new file is in place by now, so a failure here

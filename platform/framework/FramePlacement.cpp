@@ -1,5 +1,7 @@
 #include "platform/framework/FramePlacement.h"
 
+#include "platform/windowing/Catalogue.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -54,7 +56,8 @@ public:
         const char* end = text->data() + text->size();
         const auto [stop, ec] = std::from_chars(text->data(), end, value);
         if (ec != std::errc() || stop != end || text->empty() || value < least || value > most) {
-            Damage(std::string(key) + " is \"" + *text + "\"");
+            // TRANSLATORS: %1 is a key of the profile, %2 the value it has.
+            Damage(FillIn(Tr("%1 is \"%2\""), {key, *text}));
             return std::nullopt;
         }
         return value;
@@ -64,7 +67,8 @@ public:
     std::optional<POINT> Corner(std::string_view x, std::string_view y) {
         const std::optional<int> left = Int(x, kLeast, kMost), top = Int(y, kLeast, kMost);
         if (left.has_value() != top.has_value() && damage_.empty())
-            Damage(std::string(left ? x : y) + " without " + std::string(left ? y : x));
+            // TRANSLATORS: %1 and %2 are keys of the profile, as X and Y.
+            Damage(FillIn(Tr("%1 without %2"), {left ? x : y, left ? y : x}));
         return left && top ? std::optional<POINT>(POINT{*left, *top}) : std::nullopt;
     }
 
@@ -75,7 +79,7 @@ public:
         for (const Dock& dock : kDocks)
             if (SameAscii(*text, dock.name))
                 return dock.edge;
-        Damage(std::string(key) + " is \"" + *text + "\"");
+        Damage(FillIn(Tr("%1 is \"%2\""), {key, *text}));
         return std::nullopt;
     }
 
@@ -111,7 +115,8 @@ std::optional<FramePlacement> ReadFramePlacement(const ProfileFile& profile, std
     const std::optional<DWORD> edge = read.Edge("ToolBarDock");
     const std::optional<POINT> barCorner = read.Corner("ToolBarX", "ToolBarY");
     if ((!width || !height) && read.damage().empty())
-        read.Damage(width ? "Height is missing" : "Width is missing");
+        // TRANSLATORS: %1 is a key of the profile, as Width.
+        read.Damage(FillIn(Tr("%1 is missing"), {width ? "Height" : "Width"}));
     if (!read.damage().empty()) {
         damage = read.damage();
         return std::nullopt;

@@ -37,9 +37,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     const std::string title = AfxExtractSubString(AfxLoadString(nIDResource), 0);
     // The menu is the window's from its creation on: WM_CREATE, where the
     // view and the tool bar are made, finds the frame with its menu bar.
-    const auto menu = AfxFindMenu(nIDResource);
+    const LoadedMenu menu = AfxLoadMenu(nIDResource);
     if (!CreateEx(WindowKind::Frame, 0, title.c_str(), dwDefaultStyle, RECT{0, 0, 0, 0}, pParentWnd, 0, pContext,
-                  menu.empty() ? nullptr : CreateMenuFromTemplate(menu)))
+                  menu.empty() ? nullptr : CreateMenuFromTemplate(menu.Bar())))
         return FALSE;  // the frame deleted itself when its window went
     if (auto accelerators = AfxFindAccelerators(nIDResource); !accelerators.empty())
         ::SetWindowAccelerators(m_hWnd, CreateAcceleratorTable(accelerators));
@@ -126,7 +126,10 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CDocument* doc = GetActiveDocument();
     std::string title = base;
     if (doc)
-        title = (GetStyle() & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + base : base + " - " + doc->GetTitle();
+        // TRANSLATORS: a window's title of two names, the first one written
+        // first: the document's and the program's, or the other way round.
+        title = (GetStyle() & FWS_PREFIXTITLE) ? AfxFormatText(N_("%1 - %2"), {doc->GetTitle(), base})
+                                               : AfxFormatText(N_("%1 - %2"), {base, doc->GetTitle()});
     SetWindowText(title.c_str());
 }
 

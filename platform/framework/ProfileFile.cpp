@@ -1,6 +1,7 @@
 #include "platform/framework/ProfileFile.h"
 
 #include "platform/framework/FileAccess.h"
+#include "platform/windowing/Catalogue.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kSpace = " \t\v\f\r";
-constexpr std::string_view kTooLarge = "it is larger than 1 MiB, too large for a profile";
+constexpr const char* kTooLarge = N_("it is larger than 1 MiB, too large for a profile");
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(kSpace);
@@ -112,14 +113,16 @@ std::string FormatEntry(std::string_view key, std::string_view value) {
 }
 
 std::string ReadError(const fs::path& path, std::string_view reason) {
-    return "Cannot read profile file " + QuotedPath(path.native()) + ": " + std::string(reason);
+    // TRANSLATORS: %1 is the profile's file name, %2 why it cannot be read.
+    return FillIn(Tr("Cannot read profile file %1: %2"), {QuotedPath(path.native()), reason});
 }
 
 std::string SaveError(const fs::path& path, std::string_view step, int err) {
-    std::string message = "Cannot save profile file " + QuotedPath(path.native()) + ": " + std::string(step);
     if (err != 0)
-        message += std::string(": ") + std::strerror(err);
-    return message;
+        // TRANSLATORS: %1 is the profile's file name, %2 what went wrong, %3 the system's reason.
+        return FillIn(Tr("Cannot save profile file %1: %2: %3"), {QuotedPath(path.native()), step, std::strerror(err)});
+    // TRANSLATORS: %1 is the profile's file name, %2 what went wrong.
+    return FillIn(Tr("Cannot save profile file %1: %2"), {QuotedPath(path.native()), step});
 }
 
 // The whole text of an open profile, or why it is not one to take in.
@@ -131,7 +134,7 @@ std::string ReadText(int fd, std::string& data) {
     if (!S_ISREG(st.st_mode))
         return FileTypeProblem(st.st_mode);
     if (static_cast<std::uintmax_t>(st.st_size) > ProfileFile::kMaxFileSize)
-        return std::string(kTooLarge);
+        return Tr(kTooLarge);
     // Read one byte past the limit to notice a file that grew after fstat. The text grows by
     // what each read brings: a profile of a few lines costs a few lines, not a zeroed buffer
     // of the largest size allowed.
@@ -148,39 +151,39 @@ std::string ReadText(int fd, std::string& data) {
         data.append(chunk, static_cast<std::size_t>(n));
     }
     if (data.size() > ProfileFile::kMaxFileSize)
-        return std::string(kTooLarge);
+        return Tr(kTooLarge);
     if (data.find('\0') != std::string::npos)
-        return "it contains NUL bytes, so it is not a text file";
+        return Tr("it contains NUL bytes, so it is not a text file");
     return {};
 }
 
 std::string UserName(uid_t uid) {
-    std::string name = "user ";
     if (const passwd* user = ::getpwuid(uid); user != nullptr && user->pw_name != nullptr)
-        name += std::string(user->pw_name) + " (uid " + std::to_string(uid) + ")";
-    else
-        name += std::to_string(uid);
-    return name;
+        // TRANSLATORS: %1 is a user's login name, %2 the user's number.
+        return FillIn(Tr("user %1 (uid %2)"), {user->pw_name, std::to_string(uid)});
+    // TRANSLATORS: %1 is the number of a user who has no name.
+    return FillIn(Tr("user %1"), {std::to_string(uid)});
 }
 
 // Whether the profile at `path` may be replaced, and by which file (the end of its symbolic
 // links): the checks that protect a file someone else controls, or one its user has locked.
 bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
-    const std::string refused = "Not saving profile file " + QuotedPath(path.native()) + ": ";
+    const std::string quoted = QuotedPath(path.native());
     const uid_t self = ::geteuid();
     std::vector<SymbolicLink> links;
     int err = 0;
     if (!ResolveSymbolicLinks(path, target, err, &links)) {
-        error = SaveError(path, "cannot follow the symbolic link", err);
+        error = SaveError(path, Tr("cannot follow the symbolic link"), err);
         return false;
     }
     // Another user's link would have us write wherever that user chose, with our rights.
     for (const SymbolicLink& link : links) {
         if (link.owner == self || link.owner == 0)
             continue;
-        error = refused + "the symbolic link " + QuotedPath(link.path.native()) + " belongs to " +
-                UserName(link.owner) +
-                ", neither root nor the user the program runs as, so nothing is written through it";
+        // TRANSLATORS: %1 is the profile's file name, %2 a symbolic link on its way, %3 a user.
+        error = FillIn(Tr("Not saving profile file %1: the symbolic link %2 belongs to %3, neither root nor the user "
+                          "the program runs as, so nothing is written through it"),
+                       {quoted, QuotedPath(link.path.native()), UserName(link.owner)});
         return false;
     }
     // A link of the user's is followed into a folder that is there, and no
@@ -189,8 +192,10 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = refused + "it is a symbolic link to " + QuotedPath(target.native()) +
-                    ", in a folder that does not exist, so nothing is written";
+            // TRANSLATORS: %1 is the profile's file name, %2 where its symbolic link points.
+            error = FillIn(Tr("Not saving profile file %1: it is a symbolic link to %2, in a folder that does not "
+                              "exist, so nothing is written"),
+                           {quoted, QuotedPath(target.native())});
             return false;
         }
     }
@@ -201,8 +206,10 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
         while (!folder.empty() && ::stat(folder.c_str(), &st) != 0 && folder != folder.parent_path())
             folder = folder.parent_path();
         if (!folder.empty() && st.st_uid != 0) {
-            error = refused + "its folder " + QuotedPath(folder.native()) + " belongs to " + UserName(st.st_uid) +
-                    " and the program runs as root, so nothing is written there";
+            // TRANSLATORS: %1 is the profile's file name, %2 its folder, %3 a user.
+            error = FillIn(Tr("Not saving profile file %1: its folder %2 belongs to %3 and the program runs as root, "
+                              "so nothing is written there"),
+                           {quoted, QuotedPath(folder.native()), UserName(st.st_uid)});
             return false;
         }
     }
@@ -220,11 +227,15 @@ bool MayWrite(const fs::path& path, fs::path& target, std::string& error) {
     if (readOnly) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        error = refused +
-                (st.st_uid == self || self == 0 ? "it is read-only (mode " + std::string(mode) + ")"
-                                                : "the user the program runs as may not write it (it belongs to " +
-                                                      UserName(st.st_uid) + ", mode " + mode + ")") +
-                ", so it is left as it is";
+        if (st.st_uid == self || self == 0)
+            // TRANSLATORS: %1 is the profile's file name, %2 its permissions, as 0444.
+            error = FillIn(Tr("Not saving profile file %1: it is read-only (mode %2), so it is left as it is"),
+                           {quoted, mode});
+        else
+            // TRANSLATORS: %1 is the profile's file name, %2 the user it belongs to, %3 its permissions.
+            error = FillIn(Tr("Not saving profile file %1: the user the program runs as may not write it (it belongs "
+                              "to %2, mode %3), so it is left as it is"),
+                           {quoted, UserName(st.st_uid), mode});
         return false;
     }
     return true;
@@ -311,7 +322,7 @@ fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::s
     if (executableBaseName.empty() ||
         executableBaseName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
         if (whyNone)
-            *whyNone = "the program's name " + QuotedPath(executableBaseName) + " is not a plain file name";
+            *whyNone = FillIn(Tr("the program's name %1 is not a plain file name"), {QuotedPath(executableBaseName)});
         return {};
     }
     const std::string fileName = std::string(executableBaseName) + ".INI";
@@ -327,30 +338,35 @@ fs::path ProfileFile::DefaultPathFor(std::string_view executableBaseName, std::s
     if (homeThere && S_ISDIR(homeFolder.st_mode))
         return fs::path(home) / ".config" / fileName;
     if (whyNone) {
+        // TRANSLATORS: %1 is the name of an environment variable.
         const auto state = [&](const char* name, const char* value) {
             if (value == nullptr)
-                return std::string(name) + " is not set";
+                return FillIn(Tr("%1 is not set"), {name});
             if (value[0] == '\0')
-                return std::string(name) + " is empty";
+                return FillIn(Tr("%1 is empty"), {name});
             if (value[0] != '/')
-                return std::string(name) + " is the relative path " + QuotedPath(value);
+                // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
+                return FillIn(Tr("%1 is the relative path %2"), {name, QuotedPath(value)});
             if (value == home && homeThere)
-                return std::string(name) + " is " + QuotedPath(value) + ", which is not a folder";
-            return std::string(name) + " is " + QuotedPath(value) + ", a folder that does not exist";
+                // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
+                return FillIn(Tr("%1 is %2, which is not a folder"), {name, QuotedPath(value)});
+            // TRANSLATORS: %1 is the name of an environment variable, %2 its value.
+            return FillIn(Tr("%1 is %2, a folder that does not exist"), {name, QuotedPath(value)});
         };
-        *whyNone =
-            "there is no folder for the profile, as " + state("XDG_CONFIG_HOME", xdg) + " and " + state("HOME", home);
+        // TRANSLATORS: %1 and %2 say what XDG_CONFIG_HOME and HOME are.
+        *whyNone = FillIn(Tr("there is no folder for the profile, as %1 and %2"),
+                          {state("XDG_CONFIG_HOME", xdg), state("HOME", home)});
     }
     return {};
 }
 
 std::string_view ProfileFile::ValueProblem(std::string_view value) {
     if (value.find('\n') != value.npos)
-        return "a line break";
+        return Tr("a line break");
     if (value.find('\r') != value.npos)
-        return "a carriage return";
+        return Tr("a carriage return");
     if (value.find('\0') != value.npos)
-        return "a NUL byte";
+        return Tr("a NUL byte");
     return {};
 }
 
@@ -560,9 +576,14 @@ std::string ProfileFile::Serialize() const {
 bool ProfileFile::Save(const fs::path& path, std::string& error) const {
     error.clear();
     if (!CanSave()) {
-        const std::string what = path == unreadablePath_ ? std::string("it") : QuotedPath(unreadablePath_.native());
-        error = "Not saving profile file " + QuotedPath(path.native()) + ": " + what +
-                " could not be read, so it is left as it is";
+        if (path == unreadablePath_)
+            // TRANSLATORS: %1 is the profile's file name.
+            error = FillIn(Tr("Not saving profile file %1: it could not be read, so it is left as it is"),
+                           {QuotedPath(path.native())});
+        else
+            // TRANSLATORS: %1 is the profile's file name, %2 the file that was read in its place.
+            error = FillIn(Tr("Not saving profile file %1: %2 could not be read, so it is left as it is"),
+                           {QuotedPath(path.native()), QuotedPath(unreadablePath_.native())});
         return false;
     }
     return Update(
@@ -593,14 +614,14 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
         if (!file) {
             // ENOTDIR: a parent is a regular file; the writer says so.
             if (errno != ENOENT && errno != ENOTDIR) {
-                error = SaveError(path, "cannot open it", errno);
+                error = SaveError(path, Tr("cannot open it"), errno);
                 return false;
             }
             options.publish = Publish::OnlyIfAbsent;
         } else {
             struct stat st {};
             if (::fstat(file.Get(), &st) != 0) {
-                error = SaveError(path, "cannot look at it", errno);
+                error = SaveError(path, Tr("cannot look at it"), errno);
                 return false;
             }
             if (!S_ISREG(st.st_mode)) {
@@ -609,7 +630,8 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
             }
             const LockResult lock = LockExclusively(file.Get());
             if (lock == LockResult::Busy) {
-                error = SaveError(path, "another program has held a lock on it for 10 seconds; nothing was written", 0);
+                error =
+                    SaveError(path, Tr("another program has held a lock on it for 10 seconds; nothing was written"), 0);
                 return false;
             }
             struct stat now {};
@@ -620,8 +642,9 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
                 RemoveLeftoverTemporaries(target);
             std::string data;
             if (const std::string reason = ReadText(file.Get(), data); !reason.empty()) {
-                error =
-                    "Not saving profile file " + QuotedPath(path.native()) + ": " + reason + ", so it is left as it is";
+                // TRANSLATORS: %1 is the profile's file name, %2 why it cannot be read.
+                error = FillIn(Tr("Not saving profile file %1: %2, so it is left as it is"),
+                               {QuotedPath(path.native()), reason});
                 return false;
             }
             profile = Parse(data);
@@ -639,6 +662,6 @@ bool ProfileFile::Update(const fs::path& path, const Change& change, std::string
         error = SaveError(path, failure.what, failure.error);
         return false;
     }
-    error = SaveError(path, "other programs kept replacing it; nothing was written", 0);
+    error = SaveError(path, Tr("other programs kept replacing it; nothing was written"), 0);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/framework/FileAccess.h"
 #include "platform/framework/ProfileFile.h"
+#include "platform/windowing/Catalogue.h"
 
 #include <algorithm>
 
@@ -29,8 +30,9 @@ bool CRecentFileList::Add(const std::string& path, std::string& whyNot) {
     if (path.empty() || m_size == 0)
         return true;
     if (const std::string_view problem = ProfileFile::ValueProblem(path); !problem.empty()) {
-        whyNot = QuotedPath(path) + " is not kept in the recent-file list: the profile cannot hold a name with " +
-                 std::string(problem);
+        // TRANSLATORS: %1 is a file's name, %2 what the profile cannot hold, as "a line break".
+        whyNot = FillIn(Tr("%1 is not kept in the recent-file list: the profile cannot hold a name with %2"),
+                        {QuotedPath(path), problem});
         return false;
     }
     PutFirst(m_paths, path, m_size);
@@ -69,7 +71,8 @@ bool CRecentFileList::WriteList(ProfileFile& profile, std::string& error) const 
     for (size_t i = 0; i < paths.size(); ++i)
         entries.emplace_back(EntryName(m_entryFormat, i + 1), paths[i]);
     if (!profile.ReplaceSection(m_section, entries)) {
-        error = "its section [" + m_section + "] cannot hold the recent-file list's entries";
+        // TRANSLATORS: %1 is the name of a section of the profile.
+        error = FillIn(Tr("its section [%1] cannot hold the recent-file list's entries"), {m_section});
         return false;
     }
     error.clear();

@@ -30,9 +30,15 @@ std::span<const unsigned char> FindFile(std::span<const FileResource> table, UIN
 
 }  // namespace
 
+const char* AfxTranslate(const char* english) { return Tr(english); }
+
+std::string AfxFormatText(const char* english, std::initializer_list<std::string_view> arguments) {
+    return FillIn(Tr(english), arguments);
+}
+
 std::string AfxLoadString(UINT id) {
     const StringResource* resource = FindById(AfxProgramResources().strings, id);
-    return resource ? resource->text : "";
+    return resource ? Tr(resource->text) : "";
 }
 
 std::string AfxExtractSubString(const std::string& text, int index) {
@@ -50,6 +56,32 @@ std::string AfxExtractSubString(const std::string& text, int index) {
 std::span<const MenuItemTemplate> AfxFindMenu(UINT id) {
     const MenuResource* resource = FindById(AfxProgramResources().menus, id);
     return resource ? resource->bar : std::span<const MenuItemTemplate>{};
+}
+
+std::span<const MenuItemTemplate> LoadedMenu::Bar() const {
+    return levels_.empty() ? std::span<const MenuItemTemplate>{} : std::span<const MenuItemTemplate>(levels_.front());
+}
+
+std::span<const MenuItemTemplate> LoadedMenu::Copy(std::span<const MenuItemTemplate> items) {
+    std::vector<MenuItemTemplate>& level = levels_.emplace_back(items.begin(), items.end());
+    for (MenuItemTemplate& item : level) {
+        const std::string_view text = item.text ? item.text : "";
+        const size_t tab = text.find('\t');
+        std::string translated = Tr(std::string(text.substr(0, tab)).c_str());
+        if (tab != std::string_view::npos)
+            translated += text.substr(tab);
+        item.text = texts_.emplace_back(std::move(translated)).c_str();
+        if (!item.items.empty())
+            item.items = Copy(item.items);
+    }
+    return level;
+}
+
+LoadedMenu AfxLoadMenu(UINT id) {
+    LoadedMenu menu;
+    if (const auto bar = AfxFindMenu(id); !bar.empty())
+        menu.Copy(bar);
+    return menu;
 }
 
 std::span<const ACCEL> AfxFindAccelerators(UINT id) {
@@ -71,7 +103,23 @@ const DialogTemplate* AfxFindDialog(UINT id) {
     return resource ? resource->dialog : nullptr;
 }
 
+bool AfxLoadDialog(UINT id, LoadedDialog& loaded) {
+    const DialogTemplate* dialog = AfxFindDialog(id);
+    if (!dialog)
+        return false;
+    auto translated = [&loaded](const char* text) {
+        return text ? loaded.texts.emplace_back(Tr(text)).c_str() : nullptr;
+    };
+    loaded.controls.assign(dialog->controls.begin(), dialog->controls.end());
+    for (DialogControl& control : loaded.controls)
+        control.text = translated(control.text);
+    loaded.dialog = *dialog;
+    loaded.dialog.caption = translated(dialog->caption);
+    loaded.dialog.controls = loaded.controls;
+    return true;
+}
+
 std::string AfxCommandName(UINT id) {
     const StringResource* resource = FindById(AfxProgramResources().commandNames, id);
-    return resource ? resource->text : "";
+    return resource ? Tr(resource->text) : "";
 }

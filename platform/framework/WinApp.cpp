@@ -5,6 +5,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Platform.h"
 #include "platform/framework/Resources.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/EventLoop.h"
 #include "platform/windowing/FileDialogs.h"
 #include "platform/windowing/MessageBoxes.h"
@@ -42,7 +43,7 @@ CWinApp* AfxGetApp() { return g_app; }
 
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
-const char* AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : "Error"; }
+const char* AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : Tr("Error"); }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType) {
     CWnd* main = AfxGetMainWnd();
@@ -98,7 +99,8 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     std::string whyNone;
     m_profilePath = ProfileFile::DefaultPathFor(m_strExeName.empty() ? "gyrolith" : m_strExeName, &whyNone);
     if (m_profilePath.empty()) {
-        std::cerr << m_strExeName << ": recent files will not be kept: " << whyNone << "\n";
+        // TRANSLATORS: %1 is the program's name, %2 why there is no profile.
+        std::cerr << FillIn(Tr("%1: recent files will not be kept: %2"), {m_strExeName, whyNone}) << "\n";
     } else {
         std::string error;
         m_profile = ProfileFile::Load(m_profilePath, error);
@@ -111,8 +113,11 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     std::string damage;
     m_savedPlacement = ReadFramePlacement(m_profile, damage);
     if (!damage.empty())
-        std::cerr << m_strExeName << ": the profile's [" << kFramePlacementSection << "] section is damaged (" << damage
-                  << "); the window opens at its default size and place\n";
+        // TRANSLATORS: %1 is the program's name, %2 the name of a section of the profile, %3 what is wrong in it.
+        std::cerr << FillIn(Tr("%1: the profile's [%2] section is damaged (%3); the window opens at its default size "
+                               "and place"),
+                            {m_strExeName, kFramePlacementSection, damage})
+                  << "\n";
 }
 
 void CWinApp::SaveStdProfileSettings() {
@@ -127,7 +132,8 @@ void CWinApp::SaveStdProfileSettings() {
         if (m_nPreviewPages != 0)
             profile.SetInt("Settings", "PreviewPages", m_nPreviewPages);
         if (m_closingPlacement && !WriteFramePlacement(profile, *m_closingPlacement)) {
-            error = "its section [" + std::string(kFramePlacementSection) + "] cannot hold where the window was";
+            // TRANSLATORS: %1 is the name of a section of the profile.
+            error = FillIn(Tr("its section [%1] cannot hold where the window was"), {kFramePlacementSection});
             return false;
         }
         return true;
@@ -175,15 +181,17 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        std::fprintf(stderr, "%s: printing is not supported; nothing was printed\n", name);
+        // TRANSLATORS: %1 is the program's name.
+        std::fprintf(stderr, "%s\n", FillIn(Tr("%1: printing is not supported; nothing was printed"), {name}).c_str());
         m_nStartFailureStatus = 2;
         return FALSE;
     case CCommandLineInfo::FileDDE:
-        std::fprintf(stderr, "%s: DDE is not supported on this system\n", name);
+        std::fprintf(stderr, "%s\n", FillIn(Tr("%1: DDE is not supported on this system"), {name}).c_str());
         m_nStartFailureStatus = 2;
         return FALSE;
     case CCommandLineInfo::AppUnregister:
-        std::fprintf(stderr, "%s: no file type or service is registered; nothing to unregister\n", name);
+        std::fprintf(stderr, "%s\n",
+                     FillIn(Tr("%1: no file type or service is registered; nothing to unregister"), {name}).c_str());
         m_nStartFailureStatus = 0;
         return FALSE;
     case CCommandLineInfo::FileNothing: return TRUE;
@@ -212,7 +220,7 @@ void CWinApp::OnFileOpen() {
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app) {
-        std::fprintf(stderr, "no application object\n");
+        std::fprintf(stderr, "%s\n", Tr("no application object"));
         return 1;
     }
     // Qt's options (-display, -style, --platform, ...) are its
@@ -222,14 +230,17 @@ int AfxWinMain(int argc, char** argv) {
     app->SetCommandLine(arguments);
     // Qt would drop such an option without a word.
     if (!split.missingValue.empty()) {
-        std::fprintf(stderr, "%s: option '%s' requires a value\n", app->m_pszExeName, split.missingValue.c_str());
+        // TRANSLATORS: %1 is the program's name, %2 one of Qt's options, as -display.
+        const std::string refusal =
+            FillIn(Tr("%1: option '%2' requires a value"), {app->m_pszExeName, split.missingValue}) + "\n";
+        std::fputs(refusal.c_str(), stderr);
         return 2;
     }
     // The long options, answered before any window or display is needed,
     // as GNU programs answer them: the first one decides, and "--" ends
     // them. Other flags with one dash are the framework's
-    // (ParseCommandLine), which takes neither -h nor -v, nor does the
-    // toolkit: those two are --help and --version.
+    // (ParseCommandLine), which takes neither -h nor -v, nor does Qt:
+    // those two are --help and --version.
     for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
         const std::string& argument = arguments[i];
         const bool wantsHelp = argument == "--help" || argument == "-h";
@@ -239,25 +250,30 @@ int AfxWinMain(int argc, char** argv) {
         if (wantsVersion) {
             const VersionResource& version = AfxProgramResources().version;
             std::printf("%s %s\n%s\n%s\n", version.internalName, version.productVersion, version.legalCopyright,
-                        version.license);
+                        Tr(version.license));
             return 0;
         }
         if (wantsHelp) {
-            std::printf(
-                "Usage: %s [OPTION] [FILE]\n"
-                "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
-                "recent-file list.\n\n"
-                "  -h, --help     display this help and exit\n"
-                "  -v, --version  output version information and exit\n\n"
-                "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
-                "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
-                "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"
-                "gyrolith(1)) are taken as it documents them, with one dash or two.\n",
-                app->m_pszExeName);
+            const std::string help =
+                // TRANSLATORS: %1 is the program's name. The options and the
+                // variables' names stay as they are; keep the lines under 80 columns.
+                FillIn(Tr("Usage: %1 [OPTION] [FILE]\n"
+                          "Show a spinning, lit regular solid. A FILE given is opened and added to the\n"
+                          "recent-file list.\n\n"
+                          "  -h, --help     display this help and exit\n"
+                          "  -v, --version  output version information and exit\n\n"
+                          "The window opens on Wayland where WAYLAND_DISPLAY names a compositor, else on\n"
+                          "the X display DISPLAY names; QT_QPA_PLATFORM, when set, chooses.\n"
+                          "The toolkit's own options (-display, -platform, -style, -geometry, ...; see\n"
+                          "gyrolith(1)) are taken as it documents them, with one dash or two.\n"),
+                       {app->m_pszExeName});
+            std::fputs(help.c_str(), stdout);
             return 0;
         }
-        std::fprintf(stderr, "%s: unrecognized option '%s'\nTry '%s --help' for more information.\n", app->m_pszExeName,
-                     argument.c_str(), app->m_pszExeName);
+        // TRANSLATORS: %1 is the program's name, %2 the option it does not know.
+        const std::string refusal = FillIn(Tr("%1: unrecognized option '%2'\nTry '%1 --help' for more information.\n"),
+                                           {app->m_pszExeName, argument});
+        std::fputs(refusal.c_str(), stderr);
         return 2;
     }
     // Everything the platform holds goes with this object, before the

@@ -4,6 +4,7 @@
 #include "platform/framework/DC.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/EventLoop.h"
 #include "platform/windowing/Menus.h"
@@ -85,7 +86,8 @@ LRESULT AfxHandleHandlerException(CWnd* window, UINT message, const char* what) 
             ::ValidateRect(window->m_hWnd, nullptr);
         return 0;
     }
-    const std::string text = what && *what ? what : "An unexpected error occurred.";
+    // An exception's text is English; those the catalogue has come translated.
+    const std::string text = what && *what ? Tr(what) : Tr("An unexpected error occurred.");
     ::MessageBox(window ? window->m_hWnd : nullptr, text.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
@@ -94,7 +96,8 @@ LRESULT CWnd::ReportHandlerFailure(UINT message, const char* what, const bool& d
     if (deleted)
         return AfxHandleHandlerException(nullptr, message, what);
     if (m_showingHandlerFailure) {
-        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), what && *what ? what : "An unexpected error occurred.");
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(),
+                     what && *what ? Tr(what) : Tr("An unexpected error occurred."));
         return 0;
     }
     m_showingHandlerFailure = true;
@@ -118,7 +121,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!OnWndMsg(message, wParam, lParam, &result))
                 result = ::DefWindowProc(m_hWnd, message, wParam, lParam);
         } catch (const std::bad_alloc&) {
-            result = ReportHandlerFailure(message, "Out of memory.", deleted);
+            result = ReportHandlerFailure(message, Tr("Out of memory."), deleted);
         } catch (const std::exception& error) {
             result = ReportHandlerFailure(message, error.what(), deleted);
         } catch (...) {

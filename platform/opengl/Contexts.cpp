@@ -7,6 +7,7 @@
 #include "platform/opengl/PixelFormats.h"
 #include "platform/windowing/AddressSpace.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/DeviceContexts.h"
 #include "platform/windowing/Surfaces.h"
 
@@ -94,9 +95,15 @@ std::optional<std::string> TooLittleRoomForOpenGL(bool driverLoaded) {
     const std::size_t needed = (driverLoaded ? 0 : kDriverRoom) + kContextRoom + buffers;
     if (*left >= needed)
         return std::nullopt;
-    const std::string what = driverLoaded ? "for the OpenGL driver to make a context" : "to load the OpenGL driver";
-    return "too little address space is left " + what + " (" + std::to_string(*left >> 20) + " MiB of the " +
-           std::to_string((needed + (1 << 20) - 1) >> 20) + " it takes)" + AddressSpaceNote();
+    const std::string leftMiB = std::to_string(*left >> 20), neededMiB = std::to_string((needed + (1 << 20) - 1) >> 20);
+    if (driverLoaded)
+        // TRANSLATORS: %1 and %2 are numbers of mebibytes; %3 says how far the address space is limited, or nothing.
+        return FillIn(Tr("too little address space is left for the OpenGL driver to make a context (%1 MiB of the %2 "
+                         "it takes)%3"),
+                      {leftMiB, neededMiB, AddressSpaceNote()});
+    // TRANSLATORS: %1 and %2 are numbers of mebibytes; %3 says how far the address space is limited, or nothing.
+    return FillIn(Tr("too little address space is left to load the OpenGL driver (%1 MiB of the %2 it takes)%3"),
+                  {leftMiB, neededMiB, AddressSpaceNote()});
 }
 
 HGLRC wglCreateContext(HDC hdc) {

@@ -8,6 +8,7 @@
 
 #include "platform/opengl/OpenGLState.h"
 #include "platform/windowing/AddressSpace.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/Windowing.h"
 
 #include <QGuiApplication>
@@ -94,21 +95,24 @@ std::string WhyNoDriver(const std::string& vendor) {
         dlerror();
         if (void* driver = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             dlclose(driver);
-            return "the OpenGL driver " + path + " loads, but did not make a context" + AddressSpaceNote();
+            // TRANSLATORS: %1 is the driver's file, %2 how far the address space is limited, or nothing.
+            return FillIn(Tr("the OpenGL driver %1 loads, but did not make a context%2"), {path, AddressSpaceNote()});
         }
         const char* error = dlerror();
-        const std::string why = error ? error : "unknown error";
+        const std::string why = error ? error : Tr("unknown error");
         struct statvfs fs {};
         if (OutOfMemory(why) && statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
-            return "the OpenGL driver " + path + " cannot be loaded: its file system is mounted noexec";
+            return FillIn(Tr("the OpenGL driver %1 cannot be loaded: its file system is mounted noexec"), {path});
         if (OutOfMemory(why))
-            return "out of memory loading the OpenGL driver " + path + AddressSpaceNote();
-        return "the OpenGL driver " + path + " cannot be loaded: " + why;
+            return FillIn(Tr("out of memory loading the OpenGL driver %1%2"), {path, AddressSpaceNote()});
+        // TRANSLATORS: %1 is the driver's file, %2 the dynamic loader's reason, in English.
+        return FillIn(Tr("the OpenGL driver %1 cannot be loaded: %2"), {path, why});
     }
     std::string searched;
     for (const std::string& folder : folders)
         searched += (searched.empty() ? "" : ":") + folder;
-    return "no OpenGL driver found (no swrast_dri.so in " + searched + ")";
+    // TRANSLATORS: %1 is a list of folders, separated by colons.
+    return FillIn(Tr("no OpenGL driver found (no swrast_dri.so in %1)"), {searched});
 }
 
 bool XDisplayHasNoGlx() {
@@ -124,12 +128,14 @@ std::string WhyNoOpenGL() {
     // platforms (offscreen, minimal, a frame buffer) make no OpenGL windows.
     const QString platform = QGuiApplication::platformName();
     if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
-        return "the platform \"" + platform.toStdString() + "\" has no OpenGL windows";
+        // TRANSLATORS: %1 is the name of one of Qt's platform plugins, as offscreen.
+        return FillIn(Tr("the platform \"%1\" has no OpenGL windows"), {platform.toStdString()});
     if (XDisplayHasNoGlx())
-        return "the X display has no GLX extension";
+        return Tr("the X display has no GLX extension");
     const LoadedLibraries loaded = FindLoadedLibraries();
     if (!loaded.driver.empty())
-        return "the OpenGL driver " + RealPath(loaded.driver) + " did not make a context" + AddressSpaceNote();
+        return FillIn(Tr("the OpenGL driver %1 did not make a context%2"),
+                      {RealPath(loaded.driver), AddressSpaceNote()});
     return WhyNoDriver(loaded.vendor);
 }
 
@@ -143,10 +149,10 @@ void ReportNoOpenGL(const std::string& cause) {
     if (!system || !system->platformDisplay || system->noOpenGLSaid)
         return;
     system->noOpenGLSaid = true;
-    const std::string line = std::string(program_invocation_short_name) + ": no OpenGL: " +
-                             (!cause.empty()                   ? cause
-                              : !system->noOpenGLCause.empty() ? system->noOpenGLCause
-                                                               : WhyNoOpenGL()) +
-                             "\n";
+    const std::string why = !cause.empty()                   ? cause
+                            : !system->noOpenGLCause.empty() ? system->noOpenGLCause
+                                                             : WhyNoOpenGL();
+    // TRANSLATORS: %1 is the program's name, %2 why there is no OpenGL.
+    const std::string line = FillIn(Tr("%1: no OpenGL: %2"), {program_invocation_short_name, why}) + "\n";
     std::fputs(line.c_str(), stderr);
 }

@@ -1,5 +1,6 @@
 #include "platform/windowing/Accessibility.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/WindowPart.h"
 #include "platform/windowing/WindowRecord.h"
@@ -173,7 +174,12 @@ public:
         QStringList texts;
         for (const QLabel* label : Labels())
             texts << label->text();
-        return title + QStringLiteral(": ") + texts.join(QStringLiteral(", "));
+        // TRANSLATORS: what comes between two texts of a list read out as one.
+        const QString separator = QString::fromUtf8(Tr("list separator", ", "));
+        const std::string joined = texts.join(separator).toStdString();
+        // TRANSLATORS: %1 is a group's title, %2 the texts it holds, one after another.
+        const std::string read = FillIn(Tr("group read as one", "%1: %2"), {title.toStdString(), joined});
+        return QString::fromStdString(read);
     }
     int childCount() const override { return TextsAlone() ? 0 : QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override {

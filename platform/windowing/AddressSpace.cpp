@@ -1,5 +1,7 @@
 #include "platform/windowing/AddressSpace.h"
 
+#include "platform/windowing/Catalogue.h"
+
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,7 +23,8 @@ std::string AddressSpaceNote() {
     const rlim_t limit = AddressSpaceLimit();
     if (limit == RLIM_INFINITY)
         return "";
-    return " (the address space is limited to " + std::to_string(limit >> 20) + " MiB)";
+    // TRANSLATORS: %1 is a number of mebibytes; the text follows another, after a space.
+    return FillIn(Tr(" (the address space is limited to %1 MiB)"), {std::to_string(limit >> 20)});
 }
 
 std::optional<std::size_t> AddressSpaceLeft() {

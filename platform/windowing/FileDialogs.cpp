@@ -1,5 +1,6 @@
 #include "platform/windowing/FileDialogs.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/EventLoop.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/Windows.h"
@@ -21,12 +22,14 @@ bool PromptForFileName(HWND owner, FileDialogKind kind, std::string& path) {
     if (!parent)
         parent = QApplication::activeWindow();
     // On the heap: a window destroyed while the dialog is open takes it along.
-    QPointer<QFileDialog> box = new QFileDialog(parent, kind == FileDialogKind::Open ? "Open" : "Save As");
+    QPointer<QFileDialog> box =
+        new QFileDialog(parent, QString::fromUtf8(kind == FileDialogKind::Open ? Tr("Open") : Tr("Save As")));
     QFileDialog& dialog = *box;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter("All Files (*.*)");
+    // TRANSLATORS: keep "(*.*)": the dialog reads the pattern from the name.
+    dialog.setNameFilter(QString::fromUtf8(Tr("All Files (*.*)")));
     // Most files here have no dot in their name: the filter keeps its familiar
     // name but lists every file.
     if (auto* model = dialog.findChild<QFileSystemModel*>())

@@ -1,4 +1,5 @@
 // Message boxes, owned by the window they are about.
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/EventLoop.h"
 #include "platform/windowing/ModalFrames.h"
 #include "platform/windowing/OwnCaptions.h"
@@ -58,7 +59,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         parent = QApplication::activeWindow();
     // On the heap: a window destroyed while the box is open takes the box
     // with it, as it does every other child widget.
-    QPointer<QMessageBox> box = new QMessageBox(IconFor(type), QString::fromUtf8(caption ? caption : "Error"),
+    QPointer<QMessageBox> box = new QMessageBox(IconFor(type), QString::fromUtf8(caption ? caption : Tr("Error")),
                                                 QString::fromUtf8(text ? text : ""), QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     ApplyModalFrame(box, WS_POPUP | WS_CAPTION | WS_SYSMENU);

@@ -14,6 +14,7 @@
 // this is made.
 #include "platform/windowing/OwnCaptions.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/Surfaces.h"
 #include "platform/windowing/SystemKeys.h"
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -37,7 +39,7 @@ class CloseBox : public QAbstractButton {
 public:
     explicit CloseBox(QWidget* parent) : QAbstractButton(parent) {
         setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(QStringLiteral("Close"));
+        setAccessibleName(QString::fromUtf8(Tr("Close")));
     }
 
 protected:
@@ -91,8 +93,10 @@ public:
     }
     void Place() {
         setGeometry(0, 0, parentWidget()->width(), Height());
+        // Right to left, the close box is at the caption's left end.
         if (close_)
-            close_->setGeometry(width() - Height(), 0, Height(), Height());
+            close_->setGeometry(
+                QStyle::visualRect(layoutDirection(), rect(), QRect(width() - Height(), 0, Height(), Height())));
         raise();
     }
 
@@ -113,7 +117,8 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(0, height() - 1, width(), height() - 1);
         painter.setPen(palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        const QRect text(kPadding, 0, width() - 2 * kPadding - (close_ ? Height() : 0), height());
+        const QRect text = QStyle::visualRect(
+            layoutDirection(), rect(), QRect(kPadding, 0, width() - 2 * kPadding - (close_ ? Height() : 0), height()));
         painter.drawText(text, Qt::AlignCenter,
                          QFontMetrics(font()).elidedText(window()->windowTitle(), Qt::ElideRight, text.width()));
     }

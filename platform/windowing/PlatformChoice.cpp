@@ -1,6 +1,8 @@
 #include "platform/windowing/PlatformChoice.h"
 #include "platform/windowing/ToolkitOptions.h"
 
+#include "platform/windowing/Catalogue.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -136,24 +138,28 @@ std::set<std::string> PlatformPluginNames(const std::string& pluginPath) {
 std::string XProblem(const std::string& display, const DisplayProbe& probe) {
     const std::string name = display.empty() ? Env("DISPLAY") : display;
     if (name.empty())
-        return "DISPLAY is not set";
+        return Tr("DISPLAY is not set");
     if (probe.Silent())
-        return "the X display \"" + name + "\" did not answer within " +
-               std::to_string(DisplayProbe::kAnswerWithinMs / 1000) + " seconds";
-    return "cannot open display \"" + name + "\"";
+        // TRANSLATORS: %1 is the name of an X display, as :0; %2 the seconds it was given (5).
+        return FillIn(Tr("the X display \"%1\" did not answer within %2 seconds"),
+                      {name, std::to_string(DisplayProbe::kAnswerWithinMs / 1000)});
+    // TRANSLATORS: %1 is the name of an X display, as :0.
+    return FillIn(Tr("cannot open display \"%1\""), {name});
 }
 
 std::string WaylandProblem(bool requested, const std::string& pluginPath, const DisplayProbe& probe) {
     const std::string name = Env("WAYLAND_DISPLAY");
     if (name.empty() && !requested)
-        return "WAYLAND_DISPLAY is not set";
+        return Tr("WAYLAND_DISPLAY is not set");
     if (!HasWaylandPlugin(pluginPath))
-        return "no Wayland plugin";
+        return Tr("no Wayland plugin");
     const std::string shown = name.empty() ? std::string("wayland-0") : name;
     if (probe.WaylandSilent())
-        return "the Wayland display \"" + shown + "\" did not answer within " +
-               std::to_string(DisplayProbe::kAnswerWithinMs / 1000) + " seconds";
-    return "cannot connect to Wayland display \"" + shown + "\"";
+        // TRANSLATORS: %1 is the name of a Wayland display, as wayland-0; %2 the seconds it was given (5).
+        return FillIn(Tr("the Wayland display \"%1\" did not answer within %2 seconds"),
+                      {shown, std::to_string(DisplayProbe::kAnswerWithinMs / 1000)});
+    // TRANSLATORS: %1 is the name of a Wayland display, as wayland-0.
+    return FillIn(Tr("cannot connect to Wayland display \"%1\""), {shown});
 }
 
 // The platform's name without its options ("xcb:nograb" is "xcb").
@@ -209,7 +215,8 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
                 if (!installed)
                     installed = PlatformPluginNames(pluginPath);
                 if (!installed->count(name))
-                    problem = "no platform plugin \"" + PluginName(entry) + "\"";
+                    // TRANSLATORS: %1 is the name of one of Qt's platform plugins, as xcb.
+                    problem = FillIn(Tr("no platform plugin \"%1\""), {PluginName(entry)});
             }
             if (problem.empty()) {
                 platform = entry;
@@ -218,11 +225,13 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             problems.push_back(problem);
         }
         if (problems.empty())
-            problems.push_back("no platform named");
-        error = "no display: " + Joined(problems, "; ") + from;
+            problems.push_back(Tr("no platform named"));
+        // TRANSLATORS: %1 says why no display could be had, one reason after another.
+        error = FillIn(Tr("no display: %1"), {Joined(problems, "; ") + from});
         if (installed)
-            error += "; the platforms here are " +
-                     Joined(std::vector<std::string>(installed->begin(), installed->end()), ", ");
+            // TRANSLATORS: %1 is the line above, %2 the names of the platform plugins installed.
+            error = FillIn(Tr("%1; the platforms here are %2"),
+                           {error, Joined(std::vector<std::string>(installed->begin(), installed->end()), ", ")});
         return false;
     }
     // A display named on the command line is an X display.
@@ -231,7 +240,7 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
             platform = "xcb";
             return true;
         }
-        error = "no display: " + XProblem(display, probe) + from;
+        error = FillIn(Tr("no display: %1"), {XProblem(display, probe) + from});
         return false;
     }
     const bool waylandAsked = !Env("WAYLAND_DISPLAY").empty() || !Env("WAYLAND_SOCKET").empty();
@@ -245,6 +254,7 @@ bool ChooseToolkitPlatform(const std::vector<std::string>& toolkit, std::string&
     }
     if (probe.Ended())
         return false;
-    error = "no display: " + XProblem(display, probe) + "; " + WaylandProblem(false, pluginPath, probe);
+    // TRANSLATORS: %1 says why there is no X display, %2 why there is no Wayland display.
+    error = FillIn(Tr("no display: %1; %2"), {XProblem(display, probe), WaylandProblem(false, pluginPath, probe)});
     return false;
 }

@@ -5,10 +5,12 @@
 
 #include "platform/windowing/Accessibility.h"
 #include "platform/windowing/AddressSpace.h"
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/ModalActivation.h"
 #include "platform/windowing/PlatformChoice.h"
 #include "platform/windowing/SystemKeys.h"
 #include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/ToolkitLanguage.h"
 #include "platform/windowing/ToolkitMessages.h"
 #include "platform/windowing/ToolkitOptions.h"
 #include "platform/windowing/WindowPlacement.h"
@@ -81,7 +83,8 @@ void KeepOnePoolThreadUnderLimit(const std::string& programName) {
     }
     // The pool holds the task it could not run, and would wait for it when
     // the program ends: nothing is open yet, so end here.
-    const std::string line = programName + ": no thread can be made" + AddressSpaceNote() + "\n";
+    // TRANSLATORS: %1 is the program's name, %2 says how far its address space is limited, or nothing.
+    const std::string line = FillIn(Tr("%1: no thread can be made%2"), {programName, AddressSpaceNote()}) + "\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     _exit(1);
 }
@@ -105,8 +108,9 @@ std::string TooFewFiles() {
         setrlimit(RLIMIT_NOFILE, &limit);
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kLeastOpenFiles)
         return {};
-    return "too few files can be open at once: the limit is " + std::to_string(limit.rlim_cur) +
-           " (ulimit -n), and the program needs " + std::to_string(kLeastOpenFiles);
+    // TRANSLATORS: %1 is how many files may be open at once, %2 how many the program needs.
+    return FillIn(Tr("too few files can be open at once: the limit is %1 (ulimit -n), and the program needs %2"),
+                  {std::to_string(limit.rlim_cur), std::to_string(kLeastOpenFiles)});
 }
 
 // Qt takes any number for QT_SCALE_FACTOR, 0, "nan" and "inf" among them,
@@ -139,8 +143,10 @@ void IgnoreUnusableScaleFactors(const std::string& programName) {
         if (usable)
             continue;
         qunsetenv(name);
-        std::cerr << programName << ": " << name << "=" << text.toStdString()
-                  << " is ignored: a scale factor is a number from 0.0625 to 16\n";
+        // TRANSLATORS: %1 is the program's name, %2 the name of an environment variable, %3 its value.
+        std::cerr << FillIn(Tr("%1: %2=%3 is ignored: a scale factor is a number from 0.0625 to 16"),
+                            {programName, name, text.toStdString()})
+                  << "\n";
     }
 }
 
@@ -157,7 +163,8 @@ std::string UnusableVisual(const std::vector<std::string>& toolkit, const std::s
         return {};  // no number: the platform takes none
     const std::string display =
         ToolkitOptionValue(toolkit, "display").value_or(qEnvironmentVariable("DISPLAY").toStdString());
-    return "no display: the X display \"" + display + "\" has no visual " + *visual + " (-visual " + *visual + ")";
+    // TRANSLATORS: %1 is the name of an X display, as :0; %2 the number of a visual, as -visual gave it.
+    return FillIn(Tr("no display: the X display \"%1\" has no visual %2 (-visual %2)"), {display, *visual});
 }
 
 // -qwindowgeometry, and on X11 -geometry, are the program's to apply: Qt
@@ -201,7 +208,7 @@ void StartupStepDone(StartupStep step) {
 PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     WindowSystem::State* system = LiveWindowSystem();
     if (!system) {
-        error = "no window system to start";
+        error = Tr("no window system to start");
         return PlatformStart::NoDisplay;
     }
     if (system->app)
@@ -247,8 +254,10 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
     // A platform with nothing to show windows on (a frame buffer that is
     // not there) would end the process at the first window.
     if (!QGuiApplication::primaryScreen())
-        EndFailedStart("has no screen");
+        // TRANSLATORS: follows "the platform "xcb"".
+        EndFailedStart(Tr("has no screen"));
     PassToolkitMessages(*system);
+    TranslateToolkit();
     InstallAccessibleRoles();
     KeepOnePoolThreadUnderLimit(programName);
     // The compositor finds the icon and name in the desktop entry named as
@@ -269,9 +278,9 @@ PlatformStart InitPlatform(int& argc, char** argv, std::string& error) {
                          try {
                              system->idleHandler();
                          } catch (const std::exception& failure) {
-                             std::cerr << "idle processing failed: " << failure.what() << "\n";
+                             std::cerr << FillIn(Tr("idle processing failed: %1"), {failure.what()}) << "\n";
                          } catch (...) {
-                             std::cerr << "idle processing failed\n";
+                             std::cerr << Tr("idle processing failed") << "\n";
                          }
                          system->inIdle = false;
                      });

@@ -17,6 +17,7 @@
 // button held down.
 #include "platform/windowing/SystemKeys.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/HandleTable.h"
 #include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/Surfaces.h"
@@ -74,13 +75,15 @@ void ShowSystemMenu(QWidget* window) {
         });
         return action;
     };
-    add(QStringLiteral("&Restore"), maximized, [](QWidget* w) { w->showNormal(); });
-    add(QStringLiteral("&Move"), false, [](QWidget*) {});
-    add(QStringLiteral("&Size"), false, [](QWidget*) {});
-    add(QStringLiteral("Mi&nimize"), items.minimize, [](QWidget* w) { w->showMinimized(); });
-    add(QStringLiteral("Ma&ximize"), items.maximize && sizable && !maximized, [](QWidget* w) { w->showMaximized(); });
+    add(QString::fromUtf8(Tr("&Restore")), maximized, [](QWidget* w) { w->showNormal(); });
+    add(QString::fromUtf8(Tr("&Move")), false, [](QWidget*) {});
+    add(QString::fromUtf8(Tr("&Size")), false, [](QWidget*) {});
+    add(QString::fromUtf8(Tr("Mi&nimize")), items.minimize, [](QWidget* w) { w->showMinimized(); });
+    add(QString::fromUtf8(Tr("Ma&ximize")), items.maximize && sizable && !maximized,
+        [](QWidget* w) { w->showMaximized(); });
     menu->addSeparator();
-    QAction* close = add(QStringLiteral("&Close\tAlt+F4"), items.close, [](QWidget* w) { w->close(); });
+    QAction* close =
+        add(QString::fromUtf8(Tr("&Close")) + QStringLiteral("\tAlt+F4"), items.close, [](QWidget* w) { w->close(); });
     menu->setDefaultAction(close);
     // Under the window's top left corner, where its caption begins.
     menu->popup(window->mapToGlobal(QPoint(0, 0)));

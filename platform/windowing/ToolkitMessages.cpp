@@ -21,6 +21,7 @@
 // Qt could make a thread (WatchThreadStart): that answer is taken here too.
 #include "platform/windowing/ToolkitMessages.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/WindowSystemState.h"
 
 #include <QGuiApplication>
@@ -118,7 +119,8 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     }
     if (g_watch.holding.load()) {
         if (type == QtFatalMsg)
-            EndFailedStart("did not start: " + text.section('\n', 0, 0).trimmed().toStdString());
+            // TRANSLATORS: %1 is what Qt said, in English.
+            EndFailedStart(FillIn(Tr("did not start: %1"), {text.section('\n', 0, 0).trimmed().toStdString()}));
         std::lock_guard lock(g_watch.heldLock);
         g_watch.held.push_back({type, context.category ? context.category : "", text});
         return;
@@ -144,8 +146,9 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 void EndFailedStart(const std::string& what) {
+    // TRANSLATORS: %1 is the program's name, %2 one of Qt's platform plugins, %3 what went wrong with it.
     const std::string line =
-        g_watch.programName + ": no display: the platform \"" + g_watch.platform + "\" " + what + "\n";
+        FillIn(Tr("%1: no display: the platform \"%2\" %3"), {g_watch.programName, g_watch.platform, what}) + "\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     // Mid-way through Qt's start nothing can be wound down: a
     // platform plugin that failed does not always let go of what it made.

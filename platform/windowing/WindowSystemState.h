@@ -10,7 +10,9 @@
 #include "platform/windowing/WindowSystem.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
 #include <functional>
@@ -65,6 +67,15 @@ struct WindowSystem::State {
     std::unique_ptr<QObject> systemKeys;
     // Moves windows off a screen that goes away (WindowPlacement.cpp).
     std::unique_ptr<QObject> screenWatch;
+    // Qt's own catalogue for the program's language, a child of the
+    // application object, and whether that object ran right to left before
+    // any catalogue was read: it was started with -reverse, which it takes
+    // out of the arguments (ToolkitLanguage.cpp).
+    struct QtLanguage {
+        QPointer<QTranslator> installed;
+        bool directionRead = false;
+        bool reversed = false;
+    } qtLanguage;
     // What the program keeps when the display connection breaks, and the
     // pipe through which a Qt thread that sees it break wakes the
     // program's thread to do it (ToolkitMessages.cpp).

@@ -19,8 +19,17 @@ import harness
 ICON_SIZES = (32, 16, 48, 64, 128, 256)  # in the order of the images in res/gyrolith.ico
 METAINFO_ID = "org.example.gyrolith"
 # Every file the package installs.
+def shipped_languages():
+    """The languages of the program's catalogues (po/LINGUAS)."""
+    with open(os.path.join(harness.source_dir(), "po", "LINGUAS"), encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
 PACKAGED_FILES = (
     "/usr/bin/gyrolith",
+    *(f"/usr/share/locale/{language}/LC_MESSAGES/gyrolith.mo" for language in shipped_languages()),
     "/usr/share/applications/gyrolith.desktop",
     f"/usr/share/metainfo/{METAINFO_ID}.metainfo.xml",
     *(f"/usr/share/icons/hicolor/{n}x{n}/apps/gyrolith.png" for n in ICON_SIZES),
@@ -371,8 +380,16 @@ class InstallTest(unittest.TestCase):
         notes = " ".join("".join(e.itertext()) for e in release.findall("description/*"))
         self.assertGreater(len(notes.split()), 5, "release notes")
         # Found by the same words and in the same menus as the desktop entry.
-        self.assertEqual([k.text for k in component.findall("keywords/keyword")],
+        self.assertEqual([k.text for k in component.findall("keywords/keyword") if k.get(XML_LANG) is None],
                          entry.get("Keywords", "").rstrip(";").split(";"))
+        # In every language the program speaks, as the desktop entry is.
+        translated = {field: {e.get(XML_LANG) for e in component.findall(field)}
+                      for field in ("name", "summary", "description/p")}
+        for language in shipped_languages():
+            for field, languages in translated.items():
+                self.assertIn(language, languages, f"no {field} in {language}")
+            for key in ("Name", "GenericName", "Comment", "Keywords"):
+                self.assertTrue(entry.get(f"{key}[{language}]"), f"the desktop entry has no {key}[{language}]")
         self.assertEqual([c.text for c in component.findall("categories/category")],
                          entry.get("Categories", "").rstrip(";").split(";"))
         # No address on a placeholder domain: one that leads nowhere is
@@ -606,6 +623,10 @@ class DebianPackageTest(unittest.TestCase):
         depends = fields.get("Depends", "")
         for library in ("libqt6widgets6", "libc6"):
             self.assertIn(library, depends)
+        # Qt's own texts in the program's language, as debian/control says,
+        # without the substitutions only debhelper fills in.
+        self.assertIn("qt6-translations-l10n", depends)
+        self.assertNotIn("${", depends)
         # A summary line and an extended description under it.
         description = run(["dpkg-deb", "--field", deb, "Description"]).splitlines()
         self.assertTrue(description and description[0].strip(), description)

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 import harness
-from test_install import PackageLock, dpkg, lintian_tags, package_status, run, tags_of_ours, tool
+from test_install import PackageLock, dpkg, lintian_tags, package_status, run, shipped_languages, tags_of_ours, tool
 
 
 def clean_env(**extra):
@@ -88,6 +88,13 @@ class SourcePackageTest(unittest.TestCase):
         debug = os.path.join(unpacked, "usr", "lib", "debug", ".build-id", identity[:2], identity[2:] + ".debug")
         self.assertTrue(os.path.isfile(debug), f"{identity} in gyrolith-dbgsym")
         self.assertIn(".debug_info", run([tool("readelf"), "--section-headers", "--wide", debug]))
+
+    def test_the_program_comes_with_its_catalogues_and_qts_own_texts(self):
+        unpacked = self.unpacked()
+        for language in shipped_languages():
+            path = os.path.join(unpacked, "usr", "share", "locale", language, "LC_MESSAGES", "gyrolith.mo")
+            self.assertTrue(os.path.isfile(path), path)
+        self.assertIn("qt6-translations-l10n", run(["dpkg-deb", "--field", self.debs()[0], "Depends"]))
 
     def test_the_build_runs_the_unit_tests_and_no_other(self):
         units = len(glob.glob(os.path.join(harness.source_dir(), "tests", "unit", "*Test.cpp")))

@@ -52,9 +52,10 @@ def open_message_box(s):
     s.key("Tab", "Tab", "Tab", "ctrl+a", "BackSpace", "1", "9", "Return")
 
 
-def caption_faults(s, title):
+def caption_faults(s, title, right_to_left=False):
     """What keeps the window's top band from being a caption of its own with
-    the title and, at its right end, a close box apart from it."""
+    the title and, at its right end (left, right to left), a close box apart
+    from it."""
     # Away from the close box, which lights up under the pointer.
     x, y, width, height = s.client_rect(FRAME)
     s.move_pointer(x + width // 2, y + height // 2)
@@ -66,11 +67,13 @@ def caption_faults(s, title):
     if not 12 <= height <= 60:
         return [f"no caption band at the top ({height} rows)"]
     ink = [any(shot.pixel(x, y) != ground for y in range(1, height - 2)) for x in range(shot.width)]
+    if right_to_left:
+        ink.reverse()
     box = ink[shot.width - height:]
     text = ink[:shot.width - height]
     faults = []
     if not any(box):
-        faults.append("no close box at the caption's right end")
+        faults.append("no close box at the caption's " + ("left" if right_to_left else "right") + " end")
     if not any(text):
         faults.append("no title")
     elif text[-3:] != [False] * 3:
@@ -78,9 +81,9 @@ def caption_faults(s, title):
     return faults
 
 
-def close_by_box(s, title):
+def close_by_box(s, title, right_to_left=False):
     x, y, width, _ = s.client_rect(title)
-    s.click(x + width - 8, y + 8)
+    s.click(x + 8 if right_to_left else x + width - 8, y + 8)
 
 
 def show_bar_from_context_menu(s):
@@ -96,7 +99,13 @@ class WaylandCaptionTest(unittest.TestCase):
         self.binary = harness.binary_or_skip()
 
     def test_modal_windows_have_a_caption_of_their_own_and_the_frame_its_decorations(self):
-        with platform_sessions.NestedWestonSession(self.binary) as s:
+        # Left to right, and right to left as -reverse (or Arabic) asks.
+        for args in ((), ("-reverse",)):
+            with self.subTest(args=args):
+                self.check_modal_captions(args, right_to_left=bool(args))
+
+    def check_modal_captions(self, args, right_to_left):
+        with platform_sessions.NestedWestonSession(self.binary, args=args) as s:
             w = s.main_window()
             s.wait_for_first_frame(w)
             self.assertTrue(decorated(s, FRAME), "the frame keeps the toolkit's decorations")
@@ -110,8 +119,8 @@ class WaylandCaptionTest(unittest.TestCase):
                     self.assertTrue(harness.wait_until(lambda: len(s.toplevel_views(title)) > before), f"{name} opens")
                     time.sleep(0.5)
                     self.assertFalse(decorated(s, title), f"{name} is drawn without the toolkit's decorations")
-                    self.assertEqual(caption_faults(s, title), [])
-                    close_by_box(s, title)
+                    self.assertEqual(caption_faults(s, title, right_to_left), [])
+                    close_by_box(s, title, right_to_left)
                     self.assertTrue(harness.wait_until(lambda: len(s.toplevel_views(title)) == before),
                                     f"the close box closes {name}")
                     if s.toplevel_views("Settings"):

@@ -174,6 +174,32 @@ TEST_F(SettingsDialog, EditsTakeTwoDigitsAtMost) {
     });
 }
 
+// What an Arabic keyboard or a Japanese input method types for digits.
+TEST_F(SettingsDialog, DigitsOfOtherScriptsAreTakenAsThePlainOnes) {
+    struct Case {
+        const char16_t* typed;
+        const char* held;
+    };
+    const Case cases[] = {
+        {u"\u0665\u0660", "50"},  // Arabic-Indic
+        {u"\u06F3\u06F0", "30"},  // Extended Arabic-Indic (Persian, Urdu)
+        {u"\uFF12\uFF10", "20"},  // full width
+        {u"4\u0662", "42"},
+    };
+    WithDialog(OpenSettings, [&](QDialog* dialog) {
+        auto* edit = Control<QLineEdit>(dialog, IDC_CAMERA_DISTANCE);
+        for (const Case& c : cases) {
+            edit->clear();
+            edit->setFocus();
+            Type(edit, QString::fromUtf16(c.typed));
+            EXPECT_EQ(edit->text().toStdString(), c.held);
+        }
+        edit->setText(QString::fromUtf16(u"\u0665\u0663"));
+        Control<QPushButton>(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(Document()->m_fCameraDistance, 53) << "what OK reads";
+}
+
 TEST_F(SettingsDialog, CancelEscAndCloseBoxLeaveTheDocument) {
     const std::function<void(QDialog*)> leaves[] = {
         [](QDialog* dialog) { Control<QPushButton>(dialog, IDCANCEL)->click(); },

@@ -17,7 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
 
 #include <vector>
 
@@ -63,6 +64,24 @@ private:
 
     HWND dialog_;
     size_t index_;
+};
+
+// ES_NUMBER: digits only. A digit of another script (Arabic-Indic, as an
+// Arabic keyboard types them, or full width, as Japanese input gives them)
+// is taken as the plain digit of the same value, so that the field holds the
+// number the program reads, whatever the keyboard.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c.isDigit() && c.digitValue() >= 0)
+                c = QChar(u'0' + c.digitValue());
+            else
+                return Invalid;
+        }
+        return Acceptable;
+    }
 };
 
 QPixmap IconPixmap(std::span<const unsigned char> file) {
@@ -134,7 +153,7 @@ QWidget* MakeControlWidget(const DialogControl& control, HWND dialog, HWND contr
     case DialogControlKind::Edit: {
         auto* edit = new QLineEdit(text, parent);
         if (control.style & ES_NUMBER)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            edit->setValidator(new DigitsValidator(edit));
         if (!(control.style & WS_BORDER))
             edit->setFrame(false);
         return edit;
@@ -252,7 +271,7 @@ HWND BuildDialogControls(HWND dialog, const DialogTemplate& dialogTemplate, std:
     std::vector<QWidget*> placed;
     for (HWND control : state->controls)
         placed.push_back(WidgetOf(control));
-    FitTexts(placed, state->kinds, units, widget->width());
+    widget->setFixedSize(ArrangeControls(placed, state->kinds, units, widget->size(), widget->layoutDirection()));
     for (QButtonGroup* buttons : widget->findChildren<QButtonGroup*>())
         WatchRadioGroupKeys(buttons);
     LabelFields(dialogTemplate, widgets);

@@ -30,8 +30,17 @@ QFont DialogFont(const DialogTemplate& dialog);
 // Puts a control into its cell. Pictures take their image's size, as
 // picture statics do.
 void PlaceControl(QWidget* control, DialogControlKind kind, const QRect& cell);
-// Once every control is placed: a text the desktop's font sets wider than
-// its cell takes the room it needs to the right, up to the next control
-// beside it, the group box around it or the dialog's edge.
-void FitTexts(std::span<QWidget* const> controls, std::span<const DialogControlKind> kinds, const DialogUnits& units,
-              int dialogWidth);
+// Once every control is placed in its template cell: every text gets the
+// room it needs, and in a right-to-left layout every place is mirrored.
+//
+// A control whose text is wider than its cell grows to the right; the
+// controls beside it in the same row move right as far as it takes to keep
+// them apart (by the template's gap or four dialog units, whichever is less),
+// a group box grows around what it holds (and the boxes stacked with it in
+// one column grow with it), and the dialog around everything.
+// A push button that sits at the dialog's right edge stays at it. Right to
+// left, each control then takes its mirrored place within its group box or
+// the dialog; pictures keep their image as it is. Where every text fits, the
+// template's places stay exactly. Returns the dialog's size.
+QSize ArrangeControls(std::span<QWidget* const> controls, std::span<const DialogControlKind> kinds,
+                      const DialogUnits& units, QSize dialogSize, Qt::LayoutDirection direction);

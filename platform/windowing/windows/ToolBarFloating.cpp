@@ -10,6 +10,7 @@
 // takes the pointer from the window under it.
 #include "platform/windowing/windows/ToolBarFloating.h"
 
+#include "platform/windowing/Catalogue.h"
 #include "platform/windowing/DesktopGeometry.h"
 #include "platform/windowing/OwnCaptions.h"
 #include "platform/windowing/ScreenFit.h"
@@ -241,6 +242,6 @@ FloatingToolBar* WatchFloatingToolBar(QToolBar* bar, QMainWindow* frame) {
         return nullptr;
     // The caption and the frame's context menu show the bar's name.
     if (bar->windowTitle().isEmpty())
-        bar->setWindowTitle(QStringLiteral("Toolbar"));
+        bar->setWindowTitle(QString::fromUtf8(Tr("Toolbar")));
     return new FloatingToolBar(bar, frame);
 }
