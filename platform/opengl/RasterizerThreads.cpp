@@ -1,11 +1,11 @@
 #include "platform/opengl/RasterizerThreads.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <sched.h>
 #include <thread>
 
@@ -67,7 +67,7 @@ long long ScreenDevicePixels(long long left, long long top, long long right, lon
 }
 
 void ChooseSoftwareRasterizerThreads() {
-    if (std::getenv("LP_NUM_THREADS"))
+    if (qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         return;  // the user's own count, whatever it says
     long long largest = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -84,5 +84,9 @@ void ChooseSoftwareRasterizerThreads() {
         return;
     char text[16] = {};
     std::to_chars(text, text + sizeof text - 1, *threads);
-    setenv("LP_NUM_THREADS", text, 0);
+    // Through Qt, under its lock on the environment: the threads the
+    // application object started read it as they start (QThread asks for
+    // QT_NO_GLIB), and a variable added moves the environment's table, which
+    // a read beside it follows into freed memory.
+    qputenv("LP_NUM_THREADS", QByteArray(text));
 }

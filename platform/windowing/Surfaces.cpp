@@ -1,6 +1,7 @@
 // The surface interface the OpenGL layer draws through.
 #include "platform/windowing/Surfaces.h"
 
+#include "platform/windowing/TerminationSignals.h"
 #include "platform/windowing/WindowSystemState.h"
 #include "platform/windowing/windows/View.h"
 
@@ -27,6 +28,11 @@ bool SetSurfacePixelFormat(HWND hwnd, int format) {
 }
 
 bool SurfaceMayPresent(HWND hwnd) {
+    // A program that a signal asked to end presents nothing more: no one
+    // would see it, and on Wayland each frame is one more answer the
+    // compositor owes before the window may go (TerminationSignals.cpp).
+    if (TerminationRequested())
+        return false;
     return NoteSurfaceEvent(hwnd, SurfaceSchedule::Event::PresentDue) & SurfaceSchedule::Present;
 }
 

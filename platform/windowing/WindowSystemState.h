@@ -57,8 +57,12 @@ struct WindowSystem::State {
     struct TerminationWatch {
         int pipe[2] = {-1, -1};
         std::unique_ptr<QObject> notifier;
-        bool closing = false;
+        bool closing = false;    // winding down: the steps run
+        bool stepDue = false;    // the next step waits for the loop's next turn
         bool requested = false;  // a signal asked the program to end
+        // On Wayland, the wait for the compositor to answer the frames the
+        // windows presented, before any goes (TerminationSignals.cpp).
+        std::unique_ptr<QObject> frameAnswers;
         std::vector<std::pair<int, struct sigaction>> previous;
     } termination;
     // Raises and activates each modal window as it is shown.

@@ -75,7 +75,12 @@ def use_the_dialog(s, frame, keys, title, answer):
         s.type(answer, window=dialog)
         s.key("Return", window=dialog)
     if not harness.wait_until(lambda: not s.find_windows(title), timeout=20):
-        raise harness.HarnessError(f"the {title} dialog did not close")
+        # The dialog's own message box ("File not found") bears its title: a
+        # second window says the name arrived mangled, one alone that the
+        # answer was not taken.
+        left = [f"{w} at {s.window_geometry(w)}" for w in s.find_windows(title)]
+        raise harness.HarnessError(f"the {title} dialog did not close; windows titled {title!r}: "
+                                   f"{', '.join(left)}; typed {answer!r}")
 
 
 def open_through_the_dialog(s, frame, path):

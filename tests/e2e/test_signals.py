@@ -1,18 +1,47 @@
 """Termination signals end the program as closing its frame does: the
-profile is written and the exit status is 0, also while spinning or with a
-modal dialog open, before the first window, in a tool bar drag, and a second
-signal during shutdown changes nothing. A closed stderr is no reason to end
-before the profile is written."""
+profile is written and the exit status is 0, also as its first frames are
+presented and while spinning (on X11 and on Wayland, where no surface goes
+while the compositor has a frame of it to answer), with a modal dialog open,
+before the first window, in a tool bar drag, and a second signal during
+shutdown changes nothing. A closed stderr is no reason to end before the
+profile is written."""
 import os
+import re
 import signal
 import subprocess
 import time
 import unittest
 
 import harness
+import platform_sessions
 
 PROFILE = "gyrolith.INI"
 BEFORE = b"[Recent File List]\nFile1=/old.gyr\n"
+# Per platform: an X window manager places and activates the frame, as a
+# desktop's does.
+SESSION = {"x11": {"window_manager": True}, "wayland": {}}
+
+# The client's side of the Wayland protocol, as WAYLAND_DEBUG=client logs it.
+PROTOCOL_LINE = re.compile(r"\[\s*\d+\.\d+\]")
+FRAME_ASKED = re.compile(r"-> wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\)")
+
+
+def frames_unanswered_as_surfaces_went(log):
+    """(surface, callback) for each frame a surface asked the compositor to
+    answer, in the client's protocol log, that was unanswered when the
+    surface was destroyed. Ids are reused once destroyed: read in order."""
+    asked, unanswered = {}, []
+    for line in log.splitlines():
+        if match := FRAME_ASKED.search(line):
+            asked[match.group(2)] = match.group(1)
+        elif match := re.search(r"\] (?:discarded )?wl_callback@(\d+)\.done\(", line):
+            asked.pop(match.group(1), None)
+        elif match := re.search(r"-> wl_surface@(\d+)\.destroy\(\)", line):
+            for callback, surface in list(asked.items()):
+                if surface == match.group(1):
+                    unanswered.append((surface, callback))
+                    del asked[callback]
+    return unanswered
 
 
 def write_profile(s):
@@ -43,14 +72,50 @@ class SignalTest(unittest.TestCase):
         with open(os.path.join(s.config_dir, PROFILE), encoding="utf-8") as f:
             return [line.strip() for line in f if line.startswith("File")]
 
-    def test_each_signal_while_spinning_closes_and_keeps_the_recent_file(self):
-        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=number.name), harness.Session(window_manager=True) as s:
-                w, path = self.start_spinning_on_a_file(s)
-                time.sleep(0.5)
-                s.process.send_signal(number)
-                self.assertEqual(s.wait_exit(15), 0, s.stderr)
-                self.assertEqual(self.recent_files(s)[:1], [f"File1={path}"])
+    def test_each_signal_at_each_moment_of_drawing_closes_and_keeps_the_recent_file(self):
+        def as_its_first_frames_are_presented(s):
+            if s.platform == "x11":
+                s.main_window()
+                return
+            # Both the frame and the view have asked the compositor for
+            # the answer to a frame, and it may come as the signal does.
+            def presenting():
+                return len({surface for surface, _ in FRAME_ASKED.findall(s.output()[1])}) >= 2
+            harness.wait_until(presenting, timeout=20)
+
+        def while_spinning(s):
+            w = s.main_window()
+            s.wait_for_first_frame(w)
+            s.press_toolbar(w, "Start")
+            time.sleep(0.3)
+
+        # (label, how the program is brought there, the signal, the platform,
+        # runs). Where a frame is in flight on Wayland the fault was a race
+        # with Qt's thread that takes the compositor's answers: a few runs.
+        cases = (
+            ("while spinning", while_spinning, signal.SIGTERM, "x11", 1),
+            ("while spinning", while_spinning, signal.SIGINT, "x11", 1),
+            ("while spinning", while_spinning, signal.SIGHUP, "x11", 1),
+            ("as its first frames are presented", as_its_first_frames_are_presented, signal.SIGTERM, "x11", 2),
+            ("as its first frames are presented", as_its_first_frames_are_presented, signal.SIGTERM, "wayland", 4),
+            ("while spinning", while_spinning, signal.SIGTERM, "wayland", 3),
+        )
+        for label, bring, number, platform, runs in cases:
+            for run in range(runs):
+                with self.subTest(label, signal=number.name, platform=platform, run=run), \
+                        platform_sessions.start(platform, **SESSION[platform]) as s:
+                    path = os.path.join(s.workdir, "shown.gyr")
+                    with open(path, "wb"):
+                        pass
+                    s.launch(self.binary, args=[path], env={"WAYLAND_DEBUG": "client"} if platform == "wayland" else {})
+                    bring(s)
+                    s.process.send_signal(number)
+                    status = s.wait_exit(15)
+                    said = "\n".join(line for line in s.stderr.splitlines() if not PROTOCOL_LINE.match(line))
+                    self.assertEqual(status, 0, said)
+                    self.assertEqual(self.recent_files(s)[:1], [f"File1={path}"])
+                    self.assertEqual(frames_unanswered_as_surfaces_went(s.stderr), [],
+                                     "no surface goes while the compositor has a frame of it to answer")
 
     def test_an_open_dialog_ends_as_cancel_and_a_second_signal_is_harmless(self):
         with harness.Session(window_manager=True) as s:
