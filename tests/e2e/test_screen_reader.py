@@ -17,8 +17,13 @@ import unittest
 import harness
 import platform_sessions
 
-# One utterance of the debug file: the text, then the voice Orca picked.
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\{")
+# One utterance of the debug file: the text, then the voice Orca picked
+# (after a space where the utterance is the echo of a key).
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?: voice=\w+)?\{")
+# A key press Orca was told of. On Wayland only the program tells it, of
+# the keys that reach its widgets: a key it takes as a shortcut (F10,
+# Ctrl+P) is not passed on.
+KEY_PRESS = re.compile(r"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \(\d+\) vvvvv$", re.M)
 # Orca's echo of a key pressed: the key's name and a space.
 KEY_ECHO = re.compile(r"^(left |right )?(control|shift|alt|tab|space|return|escape|right|left|up|down|backspace|"
                       r"F10|[a-z0-9])\s$")
@@ -103,18 +108,21 @@ class Orca:
              self.debug_file], env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
             start_new_session=True)
         self.heard = 0
+        # How much of the debug file the last call read, and the keys the
+        # program passed on to Orca while it waited.
+        self.read = 0
+        self.keys = []
 
     def stop(self):
         harness._stop(self.process)
         self.log.close()
 
-    def utterances(self):
+    def debug_text(self):
         try:
             with open(self.debug_file, errors="replace") as f:
-                text = f.read()
+                return f.read()
         except FileNotFoundError:
-            return []
-        return [m.group(1) for m in UTTERANCE.finditer(text)]
+            return ""
 
     def running(self):
         if self.process.poll() is not None:
@@ -128,13 +136,16 @@ class Orca:
         last, quiet_since = None, time.monotonic()
         while True:
             self.running()
-            said = self.utterances()[self.heard:]
+            text = self.debug_text()
+            said = [m.group(1) for m in UTTERANCE.finditer(text)][self.heard:]
             if said != last:
                 last, quiet_since = said, time.monotonic()
             spoken = [u for u in said if not KEY_ECHO.match(u)]
             done = _in_order(phrases, spoken)
             if (done and time.monotonic() - quiet_since >= QUIET) or time.monotonic() > deadline:
                 self.heard += len(said)
+                self.keys = KEY_PRESS.findall(text, self.read)
+                self.read = text.rfind("\n") + 1  # a line still being written is read whole next time
                 return spoken
             time.sleep(0.1)
 
@@ -197,10 +208,11 @@ class ScreenReaderTest(unittest.TestCase):
                         announced = [u for u in spoken if u.startswith("notification ")]
                         wanted = [p for p in phrases if p.startswith("notification ")]
                         if not _in_order(phrases, spoken) or announced != wanted or (not phrases and spoken):
-                            failures.append(f"{keys or '(the spin ticks)'}: wanted {phrases}, heard {spoken}")
+                            failures.append(f"{keys or '(the spin ticks)'}: wanted {phrases}, heard {spoken}; "
+                                            f"keys the program passed on: {orca.keys}")
                             if len(failures) == FAILURES_SHOWN:
                                 break
-                    self.assertFalse(failures, "\n".join(failures))
+                    self.assertFalse(failures, "\n".join(failures) + "\nthe program's stderr:\n" + s.output()[1][-3000:])
                     s.close(s.main_window())
                     self.assertEqual(s.wait_exit(15), 0, s.stderr)
                 finally:
