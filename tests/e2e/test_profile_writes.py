@@ -77,10 +77,10 @@ def use_the_dialog(s, frame, keys, title, answer):
     if not harness.wait_until(lambda: not s.find_windows(title), timeout=20):
         # The dialog's own message box ("File not found") bears its title: a
         # second window says the name arrived mangled, one alone that the
-        # answer was not taken.
+        # answer was not taken; the program's stacks say whether it was busy.
         left = [f"{w} at {s.window_geometry(w)}" for w in s.find_windows(title)]
         raise harness.HarnessError(f"the {title} dialog did not close; windows titled {title!r}: "
-                                   f"{', '.join(left)}; typed {answer!r}")
+                                   f"{', '.join(left)}; typed {answer!r}\n{s.hang_report()}")
 
 
 def open_through_the_dialog(s, frame, path):
