@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -305,4 +306,57 @@ TEST_F(FileCommands, RecentFilesAreStoredNewestFirst) {
     EXPECT_EQ(ini.substr(ini.find('\n', section) + 1, expected.size()), expected) << ini;
     EXPECT_EQ(ReadAll(a), "a");
     EXPECT_EQ(ReadAll(b), "b");
+}
+
+// A full path typed into the dialog selects each folder it passes through on
+// the way; a folder left selected must not win over the name (on a busy X
+// server one did, and Return went into the folder). A folder chosen in the
+// list with no name inside it is still entered.
+TEST_F(FileCommands, AFolderTheTypedNamePassesThroughIsNoAnswer) {
+    const std::string inner = dir_ + "/inner";
+    fs::create_directories(inner);
+    const std::string existing = inner + "/scene";
+    std::ofstream(existing) << "";
+    auto answer = [](std::vector<std::string> selected, std::string typed, bool* entered = nullptr) {
+        return [=](QFileDialog* dialog) {
+            auto* view = dialog->findChild<QListView*>("listView");
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+            EXPECT_TRUE(view && field && model);
+            if (!view || !field || !model)
+                return true;
+            field->setText(QString::fromStdString(typed));
+            for (const std::string& folder : selected)
+                view->selectionModel()->select(model->index(QString::fromStdString(folder)),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            static_cast<QDialog*>(dialog)->accept();
+            if (entered)
+                *entered = dialog->isVisible() && dialog->directory().absolutePath().toStdString() == selected[0];
+            return true;
+        };
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        std::string typed;
+    } cases[] = {
+        {"Open, the file's folders left selected", Qt::Key_O, existing},
+        {"Save As, the new name's folders left selected", Qt::Key_S, inner + "/new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FileDialogDriver driver(answer({dir_, inner}, c.typed));
+            Press(c.key);
+            EXPECT_EQ(driver.titles.size(), 1u);
+        }
+        EXPECT_EQ(Document()->GetPathName(), c.typed);
+        EXPECT_TRUE(fs::exists(c.typed));
+    }
+    bool entered = false;
+    {
+        FileDialogDriver driver(answer({inner}, "", &entered));
+        Press(Qt::Key_O);
+    }
+    EXPECT_TRUE(entered) << "a folder selected with no name inside it is entered";
 }
