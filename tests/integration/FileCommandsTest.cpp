@@ -325,6 +325,9 @@ TEST_F(FileCommands, AFolderTheTypedNamePassesThroughIsNoAnswer) {
             EXPECT_TRUE(view && field && model);
             if (!view || !field || !model)
                 return true;
+            // As TypeName does: the dialog's initial file, selected when its
+            // folder loads, is another selection that wins over the name.
+            view->selectionModel()->clearSelection();
             field->setText(QString::fromStdString(typed));
             for (const std::string& folder : selected)
                 view->selectionModel()->select(model->index(QString::fromStdString(folder)),
