@@ -133,7 +133,7 @@ private:
     QPointer<QObject> focusedSinceInput_;
 };
 
-// The handler the toolkit had for accessibility events, which ours passes
+// The handler Qt had for accessibility events, which ours passes
 // every event on to: the platform's bridge to AT-SPI, where it had none.
 QAccessible::UpdateHandler g_nextUpdateHandler = nullptr;
 
@@ -154,7 +154,7 @@ void WatchAccessibilityUpdate(QAccessibleEvent* event) {
 // is taken for the label of its group and left out when the dialog is read
 // as it opens, and Orca leaves out any text of fewer than three words there.
 // Any other group box is the group its title names. What it holds is read
-// as it is asked for: the toolkit makes a widget's interface once, often
+// as it is asked for: Qt makes a widget's interface once, often
 // before its children are there.
 class GroupBoxAccessible : public QAccessibleWidget {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // What assistive technologies (screen readers, over AT-SPI) are told beyond
-// what the toolkit tells them by itself.
+// what Qt tells them by itself.
 #include "platform/windowing/WinTypes.h"
 
 // NotifyWinEvent's events and objects: a window's accessible name or

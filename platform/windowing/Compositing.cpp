@@ -17,7 +17,7 @@ bool CompositorKeepsPictures() {
     if (!connection)
         return false;
     int screen = 0;
-    // The screen the toolkit shows on: DISPLAY's, after its last colon.
+    // The screen Qt shows on: DISPLAY's, after its last colon.
     if (const char* display = std::getenv("DISPLAY"))
         if (const char* colon = std::strrchr(display, ':'))
             if (const char* dot = std::strchr(colon, '.'))
