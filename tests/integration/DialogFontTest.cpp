@@ -58,10 +58,6 @@ std::span<const DialogControl> TemplateControls(UINT id) {
 
 QRect TemplateCell(const DialogControl& control) { return {control.x, control.y, control.cx, control.cy}; }
 
-bool Picture(const DialogControl& control) {
-    return control.kind == DialogControlKind::Icon || control.kind == DialogControlKind::Bitmap;
-}
-
 QString Shown(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
 
 struct Opened {
@@ -84,29 +80,10 @@ Opened CheckDialog(UINT id, const std::function<void()>& open) {
         opened = {dialog->size(), dialog->font()};
         const std::span<const DialogControl> controls = TemplateControls(id);
         ASSERT_FALSE(controls.empty());
-        HWND hwnd = WindowFromWidget(dialog);
         std::map<size_t, QWidget*> widgets;
-        for (size_t i = 0; i < controls.size(); ++i) {
-            HWND control = controls[i].id >= 0 ? GetDlgItem(hwnd, controls[i].id) : nullptr;
-            if (control)
-                widgets[i] = GetWindowWidget(control);
-        }
-        // Controls without an id are found by their text, pictures by their
-        // image; a group box holds the controls inside it.
-        const QList<QWidget*> children = dialog->findChildren<QWidget*>();
-        for (size_t i = 0; i < controls.size(); ++i) {
-            if (widgets.count(i))
-                continue;
-            for (QWidget* child : children) {
-                auto* label = qobject_cast<QLabel*>(child);
-                auto* box = qobject_cast<QGroupBox*>(child);
-                const QString text = QString::fromUtf8(controls[i].text ? controls[i].text : "");
-                if ((Picture(controls[i]) && label && !label->pixmap().isNull()) ||
-                    (!Picture(controls[i]) && label && label->pixmap().isNull() && label->text() == text) ||
-                    (box && box->title() == text))
-                    widgets[i] = child;
-            }
-        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (QWidget* widget = ControlWidget(dialog, controls[i]))
+                widgets[i] = widget;
         ASSERT_EQ(widgets.size(), controls.size()) << "every control of the template is in the dialog";
 
         const QRect inside = dialog->rect();
@@ -125,7 +102,7 @@ Opened CheckDialog(UINT id, const std::function<void()>& open) {
             // whole line.
             const QFontMetrics metrics = widget->fontMetrics();
             const int frame = 2 * widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
-            if (auto* label = qobject_cast<QLabel*>(widget); label && !Picture(control)) {
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !IsPicture(control)) {
                 EXPECT_LE(label->sizeHint().width(), label->width());
                 EXPECT_LE(metrics.height(), label->height());
             } else if (auto* button = qobject_cast<QPushButton*>(widget)) {

@@ -56,10 +56,6 @@ void UseLanguage(const char* language) {
 
 QString Shown(const QString& text) { return QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
 
-bool Picture(const DialogControl& control) {
-    return control.kind == DialogControlKind::Icon || control.kind == DialogControlKind::Bitmap;
-}
-
 // One dialog as it opened: its size and each template control's place in it.
 struct Opened {
     QSize size;
@@ -120,22 +116,9 @@ Opened OpenAndCheck(UINT id, const std::function<void()>& open) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), loaded.dialog.caption);
         result.size = dialog->size();
         result.font = dialog->font();
-        const HWND hwnd = WindowFromWidget(dialog);
-        const QList<QWidget*> children = dialog->findChildren<QWidget*>();
         std::vector<QWidget*> widgets;
         for (const DialogControl& control : loaded.controls) {
-            QWidget* found = control.id >= 0 ? GetWindowWidget(GetDlgItem(hwnd, control.id)) : nullptr;
-            const QString text = QString::fromUtf8(control.text ? control.text : "");
-            for (QWidget* child : children) {
-                if (found)
-                    break;
-                auto* label = qobject_cast<QLabel*>(child);
-                auto* box = qobject_cast<QGroupBox*>(child);
-                if ((Picture(control) && label && !label->pixmap().isNull()) ||
-                    (!Picture(control) && label && label->pixmap().isNull() && label->text() == text) ||
-                    (box && box->title() == text))
-                    found = child;
-            }
+            QWidget* found = ControlWidget(dialog, control);
             widgets.push_back(found);
             result.places.push_back(found ? QRect(found->mapTo(dialog, QPoint()), found->size()) : QRect());
         }
@@ -226,13 +209,13 @@ TEST(DialogLanguages, EnglishKeepsTheTemplatesToThePixelAndRightToLeftMirrorsThe
             // A picture takes its image's size; a text the desktop's font
             // sets wider than its cell takes the free room beside it, as it
             // always has.
-            if (!Picture(control)) {
+            if (!IsPicture(control)) {
                 EXPECT_EQ(english.places[i].height(), cell.height());
             }
             const bool text = control.kind == DialogControlKind::Static ||
                               control.kind == DialogControlKind::CheckBox ||
                               control.kind == DialogControlKind::RadioButton;
-            if (!Picture(control) && !text) {
+            if (!IsPicture(control) && !text) {
                 EXPECT_EQ(english.places[i].width(), cell.width());
             }
         }

@@ -3,15 +3,20 @@
 #include "PrivateXvfb.h"
 
 #include "OpenGLProbe.h"
+#include "WindowingProbe.h"
 #include "platform/framework/Platform.h"
 #include "platform/opengl/Contexts.h"
 #include "platform/opengl/OpenGL.h"
 #include "platform/windowing/CallObserver.h"
+#include "platform/windowing/Dialogs.h"
 #include "platform/windowing/Dispatch.h"
 #include "platform/windowing/Windows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -205,6 +210,26 @@ MessageBoxWatcher::~MessageBoxWatcher() { std::erase(g_watchers, this); }
 std::string ConfigDir() {
     const char* dir = std::getenv("XDG_CONFIG_HOME");
     return dir ? dir : "";
+}
+
+bool IsPicture(const DialogControl& control) {
+    return control.kind == DialogControlKind::Icon || control.kind == DialogControlKind::Bitmap;
+}
+
+QWidget* ControlWidget(QDialog* dialog, const DialogControl& control) {
+    if (control.id >= 0)
+        if (HWND item = GetDlgItem(WindowFromWidget(dialog), control.id))
+            return GetWindowWidget(item);
+    const QString text = QString::fromUtf8(control.text ? control.text : "");
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(child);
+        auto* box = qobject_cast<QGroupBox*>(child);
+        if ((IsPicture(control) && label && !label->pixmap().isNull()) ||
+            (!IsPicture(control) && label && label->pixmap().isNull() && label->text() == text) ||
+            (box && box->title() == text))
+            return child;
+    }
+    return nullptr;
 }
 
 }  // namespace testing_support

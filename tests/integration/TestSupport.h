@@ -5,10 +5,13 @@
 #include "scene/GyrolithDoc.h"
 #include "view/GyrolithView.h"
 
+#include "platform/windowing/Dialogs.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace testing_support {
@@ -68,6 +71,12 @@ public:
     std::vector<std::string> texts;
 };
 QWidget* ActiveModal();
+// Whether a control of a dialog's template shows a picture (an icon or a bitmap).
+bool IsPicture(const DialogControl& control);
+// The widget that shows a control of the dialog's template: by its id, or,
+// for a control without one, by its text (a label's, a group box's title),
+// a picture by its image; null where none does.
+QWidget* ControlWidget(QDialog* dialog, const DialogControl& control);
 // The test's private configuration directory ($XDG_CONFIG_HOME).
 std::string ConfigDir();
 
